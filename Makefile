@@ -1,0 +1,25 @@
+# Qel: `make run` builds and starts the program, `make test` builds and runs every test.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug
+
+.PHONY: run test build deps clean
+
+deps:
+	@bash tools/install-deps
+
+build: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)
+
+run: build
+	./$(BUILD)/qel
+
+test: build
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD)
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,34 @@
+#include "platform/Application.h"
+
+#include "platform/Font.h"
+
+#include <QWidget>
+
+Application::Application(int& argc, char** argv)
+{
+    if (!QCoreApplication::instance())
+        m_app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Qel"));
+    InstallFontSubstitutions();
+}
+
+Application::~Application()
+{
+    while (!m_forms.empty())
+        m_forms.pop_back();
+    m_app.reset();
+}
+
+void Application::Adopt(std::unique_ptr<QWidget> window)
+{
+    window->setAttribute(Qt::WA_QuitOnClose, m_forms.empty());
+    m_forms.push_back(std::move(window));
+}
+
+int Application::Run()
+{
+    if (QWidget* main = MainForm(); main && !main->isVisible())
+        main->show();
+    QApplication::exec();
+    return 0;
+}

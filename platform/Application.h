@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The application object: its title, the windows created once at start-up, the message loop.
+// The windows are freed when it ends, the last created first. It makes the QApplication
+// unless one is already running (the tests keep one for all their windows).
+class Application {
+public:
+    Application(int& argc, char** argv);
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // Creates a window and keeps it for the whole run; the first one created is the main window,
+    // whose closing ends the message loop.
+    template <class Window, class... Args>
+    Window* CreateForm(Args&&... args)
+    {
+        auto window = std::make_unique<Window>(std::forward<Args>(args)...);
+        Window* raw = window.get();
+        Adopt(std::move(window));
+        return raw;
+    }
+
+    QWidget* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().get(); }
+
+    // Runs the message loop until the main window closes; the program's exit code.
+    int Run();
+
+private:
+    void Adopt(std::unique_ptr<QWidget> window);
+
+    std::unique_ptr<QApplication> m_app;
+    std::vector<std::unique_ptr<QWidget>> m_forms;
+};

@@ -1,0 +1,19 @@
+#include "platform/ProgramDirectory.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+QString ProgramDirectory()
+{
+    return DirectoryOf(QCoreApplication::applicationFilePath());
+}
+
+QString DirectoryOf(const QString& filePath)
+{
+    return filePath.left(filePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+std::filesystem::path ToFsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+// A program directory of its own for one test, optionally with a text book in it.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    QString Path() const;  // ends with "/"
+    void PutBook(const QString& source);
+    void PutFile(const QString& name, const QByteArray& bytes);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// What a modal box showed before it was answered.
+struct ModalSeen {
+    QString title;
+    QString text;
+    bool answered = false;
+};
+
+// Waits for the next modal window and clicks its button of that object name.
+std::shared_ptr<ModalSeen> AnswerNextModal(const QString& buttonName);
