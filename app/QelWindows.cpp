@@ -19,5 +19,6 @@ QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
     w.frmSEl = app.CreateForm<TfrmSEl>();
     w.frmOpz = app.CreateForm<TfrmOpz>();
     w.frmCode = app.CreateForm<TfrmCode>();
+    w.frmQel->SetWindows(w);
     return w;
 }

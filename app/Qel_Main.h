@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/QelWindows.h"
+#include "controls/ShadeBtn.h"
+#include "controls/ShadePnl.h"
+#include "controls/ShadeSpd.h"
 #include "oracle/Deck.h"
 #include "oracle/TextBook.h"
 #include "platform/Form.h"
 
+#include <QPoint>
 #include <QString>
 
 class QAction;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 // The main window: the question, the deal, the reading.
@@ -24,8 +28,15 @@ public:
     const TextBook& Book() const { return m_book; }
     Reading& CurrentReading() { return m_reading; }
 
+    // The other windows, known once they all exist: the title row's buttons show two of them.
+    void SetWindows(const QelWindows& windows) { m_windows = windows; }
+
     QWidget* pnlD = nullptr;
-    QPushButton* hbQel = nullptr;
+    TShadePanel* hpnlCpn = nullptr;
+    TShadeSpeed* hbHlp = nullptr;
+    TShadeSpeed* hbInf = nullptr;
+    TShadeSpeed* hbEsc = nullptr;
+    TShadeButton* hbQel = nullptr;
     QLineEdit* edD = nullptr;
     QAction* mnuG = nullptr;
     QAction* mnuE = nullptr;
@@ -35,9 +46,17 @@ private:
     void FormDestroy();
     void LoadTextBook();
     void mnuEClick();
+    void hbHlpClick();
+    void hbInfClick();
+    void hbEscClick();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString m_programDirectory;
     QString m_bookPath;
     TextBook m_book;
     Reading m_reading;
+    QelWindows m_windows;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
 };

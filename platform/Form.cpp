@@ -2,9 +2,107 @@
 
 #include "platform/Font.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
+#include <QTextEdit>
+
+#include <vector>
+
+namespace {
+
+Form::HelpHandler& HelpHandlerSlot()
+{
+    static Form::HelpHandler handler;
+    return handler;
+}
+
+// Controls that take Enter themselves: a multi-line editor gets its new line.
+bool WantsReturn(const QWidget* w)
+{
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(w))
+        return !plain->isReadOnly();
+    if (const auto* rich = qobject_cast<const QTextEdit*>(w))
+        return !rich->isReadOnly();
+    return false;
+}
+
+QChar TypedChar(const QKeyEvent* e)
+{
+    const int key = e->key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar(static_cast<char16_t>('a' + (key - Qt::Key_A)));
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return QChar(static_cast<char16_t>('0' + (key - Qt::Key_0)));
+    return e->text().size() == 1 ? e->text().at(0) : QChar();
+}
+
+// Sees every key press before the focused control does, and offers the dialog keys and the
+// Alt characters to the controls of the form the key was typed in.
+class DialogKeyRouter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        Form* form = Form::HoldingForm(w);
+        if (!form)
+            return false;
+        // A key that a control passed on to its parent has been offered already.
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != w && w->isAncestorOf(focus))
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        bool taken = false;
+        switch (key->key()) {
+        case Qt::Key_Escape:
+            taken = form->OfferDialogKey(27, mods);
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!WantsReturn(w))
+                taken = form->OfferDialogKey(13, mods);
+            break;
+        default:
+            if (mods & Qt::AltModifier) {
+                if (const QChar c = TypedChar(key); !c.isNull())
+                    taken = form->OfferDialogChar(c, mods);
+            }
+            break;
+        }
+        if (taken)
+            key->accept();
+        return taken;
+    }
+};
+
+void InstallDialogKeyRouter()
+{
+    static QPointer<DialogKeyRouter> router;
+    if (!router && qApp) {
+        router = new DialogKeyRouter(qApp);
+        qApp->installEventFilter(router);
+    }
+}
+
+std::vector<DialogKeyControl*> DialogKeyControls(QWidget* window)
+{
+    std::vector<DialogKeyControl*> out;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (auto* c = dynamic_cast<DialogKeyControl*>(w))
+            out.push_back(c);
+    return out;
+}
+
+}  // namespace
 
 Form::Form(QWidget* parent) : QDialog(parent)
 {
@@ -13,6 +111,46 @@ Form::Form(QWidget* parent) : QDialog(parent)
     SetBorder(FormBorder::Dialog);
     // Only the main window ends the program when it closes.
     setAttribute(Qt::WA_QuitOnClose, false);
+    InstallDialogKeyRouter();
+}
+
+Form* Form::HoldingForm(QWidget* control)
+{
+    return control ? qobject_cast<Form*>(control->window()) : nullptr;
+}
+
+bool Form::OfferDialogKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    for (DialogKeyControl* c : DialogKeyControls(this))
+        if (c->DialogKey(key, modifiers))
+            return true;
+    return false;
+}
+
+bool Form::OfferDialogChar(QChar ch, Qt::KeyboardModifiers modifiers)
+{
+    for (DialogKeyControl* c : DialogKeyControls(this))
+        if (c->DialogChar(ch, modifiers))
+            return true;
+    return false;
+}
+
+void Form::SetHelpHandler(HelpHandler handler)
+{
+    HelpHandlerSlot() = std::move(handler);
+}
+
+bool Form::ShowHelpFor(QWidget* control)
+{
+    for (QWidget* w = control; w; w = w->parentWidget()) {
+        const int context = w->property("HelpContext").toInt();
+        if (context != 0) {
+            if (HelpHandlerSlot())
+                HelpHandlerSlot()(context);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Form::SetBorder(FormBorder border)

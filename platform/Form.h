@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 // What a window ends its modal run with; a form ends the run when it gets a result other
 // than mrNone. Closing a form by its window button gives mrCancel.
 enum ModalResult : int {
@@ -19,6 +21,26 @@ enum ModalResult : int {
 };
 
 enum class FormBorder { Dialog, Sizeable, None };
+
+// A control that takes part in its window's key routing. Every such control of a window is
+// offered the dialog keys (Enter, Esc) before the focused control sees them, and the
+// characters typed with Alt, for its accelerator; the first that takes one ends the offer.
+class DialogKeyControl {
+public:
+    virtual ~DialogKeyControl() = default;
+    virtual bool DialogKey(int key, Qt::KeyboardModifiers modifiers)
+    {
+        (void)key;
+        (void)modifiers;
+        return false;
+    }
+    virtual bool DialogChar(QChar c, Qt::KeyboardModifiers modifiers)
+    {
+        (void)c;
+        (void)modifiers;
+        return false;
+    }
+};
 
 // A window of the program: built with the absolute geometry of its layout, centred on the
 // screen at its first showing, shown modally or as the main window.
@@ -38,6 +60,21 @@ public:
     int ShowModal();
     int GetModalResult() const { return m_modalResult; }
     void SetModalResult(int result);
+
+    // The form a control sits in, if its window is one.
+    static Form* HoldingForm(QWidget* control);
+
+    // Offers a dialog key or an accelerator character to the window's controls, in the order
+    // they were created; true when one took it.
+    bool OfferDialogKey(int key, Qt::KeyboardModifiers modifiers);
+    bool OfferDialogChar(QChar c, Qt::KeyboardModifiers modifiers);
+
+    // Help for a help context; the program sets a handler where it has help to show.
+    using HelpHandler = std::function<void(int context)>;
+    static void SetHelpHandler(HelpHandler handler);
+    // Shows help for the first help context (the "HelpContext" property) found from the
+    // control up through its parents; false when none is set.
+    static bool ShowHelpFor(QWidget* control);
 
     void done(int result) override;
     void reject() override;

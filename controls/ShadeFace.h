@@ -1,0 +1,152 @@
+#pragma once
+
+#include "controls/ShadePaint.h"
+#include "platform/Form.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+
+enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+// Where a button face puts its glyph and caption.
+struct ButtonLayout {
+    TPoint GlyphPos{2, 2};
+    TPoint CaptionPos;   // top left corner of a plain caption
+    TRect CaptionRect;   // where DrawText places a raised or lowered caption
+    unsigned Flags = DT_SINGLELINE;
+};
+
+// The placement of a glyph (gw x gh, ignored without one) and a caption (tw x th, ignored
+// without one) on a w x h face; margin and spacing below 0 centre or spread.
+ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasGlyph, int gw, int gh,
+                        TButtonLayout layout, int margin, int spacing);
+
+// The embossed copy of a glyph for the disabled look: its pure black pixels in the button
+// shadow colour over a highlight one pixel to the lower right, on the button face.
+QImage MakeDisabledGlyph(const QImage& glyph, int size);
+
+// Image k of a strip of square glyph images, its transparent pixels (those of the strip's
+// bottom-left colour) cleared; what lies beyond the strip is transparent too.
+QImage GlyphCell(const QImage& glyph, int k);
+
+// The face the shaded button and the shaded speed button share: the gradient, the glyph
+// with up to four images, the caption and the one-pixel border. Every setter repaints at
+// once when its value changes.
+class TShadeFace : public QWidget, public DialogKeyControl {
+    Q_OBJECT
+public:
+    explicit TShadeFace(QWidget* parent = nullptr);
+
+    TColor AccelColor() const { return m_accelColor; }
+    void SetAccelColor(TColor value);
+    bool Animate() const { return m_animate; }
+    void SetAnimate(bool value);
+    TColor BorderColor() const { return m_borderColor; }
+    void SetBorderColor(TColor value);
+    TColor BorderHi() const { return m_borderHi; }
+    void SetBorderHi(TColor value);
+    TColor BorderLo() const { return m_borderLo; }
+    void SetBorderLo(TColor value);
+    TBorderKind BorderKind() const { return m_borderKind; }
+    void SetBorderKind(TBorderKind value);
+    const QString& Caption() const { return m_caption; }
+    void SetCaption(const QString& value);  // cut to 255 characters
+    TColor ColorBack() const { return m_colorBack; }
+    void SetColorBack(TColor value);
+    TColor ColorFore() const { return m_colorFore; }
+    void SetColorFore(TColor value);
+    int ColorSteps() const { return m_colorSteps; }
+    void SetColorSteps(std::int16_t value);
+    const QImage& Glyph() const { return m_glyph; }
+    void SetGlyph(const QImage& value);
+    TGradientStyle GradientStyle() const { return m_gradientStyle; }
+    void SetGradientStyle(TGradientStyle value);
+    TButtonLayout Layout() const { return m_layout; }
+    void SetLayout(TButtonLayout value);
+    int Margin() const { return m_margin; }
+    void SetMargin(std::int16_t value);
+    int NumGlyphs() const { return m_numGlyphs; }
+    void SetNumGlyphs(int value);  // 1 to 4
+    int Spacing() const { return m_spacing; }
+    void SetSpacing(std::int16_t value);
+    TTextStyle TextStyle() const { return m_textStyle; }
+    void SetTextStyle(TTextStyle value);
+
+    // The face colour without a gradient.
+    TColor Color() const { return m_color; }
+    void SetColor(TColor value);
+    // The caption's colour, the font colour of the old windows.
+    TColor FontColor() const;
+    void SetFontColor(TColor value);
+
+    const GradientRamp& Ramp() const { return m_ramp; }
+    TPoint GlyphPos() const { return m_glyphPos; }
+    bool Pressed() const { return m_pressed; }
+    bool MouseInside() const { return m_mouseInside; }
+
+    // What a click does: the OnClick signal unless a subclass says otherwise.
+    virtual void Click();
+
+    bool DialogChar(QChar c, Qt::KeyboardModifiers modifiers) override;
+
+signals:
+    void OnClick();
+
+protected:
+    // The enabled look and the reactions to mouse and keys depend on it.
+    virtual bool LooksEnabled() const = 0;
+    // The glyph shows its pressed image.
+    virtual bool ShowsPressed() const { return m_pressed; }
+    // The caption shows the focus by its accelerator colour or underline.
+    virtual bool AccelFocus() const { return false; }
+
+    ButtonLayout CalcLayout(TCanvas& canvas);
+    void DrawGlyph(TCanvas& canvas);
+    void DrawCaption(TCanvas& canvas, const ButtonLayout& layout);
+    virtual void DrawBorder(TCanvas& canvas);
+    void DrawEdges(TCanvas& canvas, TBorderKind kind, bool sunken);
+    void PaintFlat(TCanvas& canvas);
+
+    // The old windows' mouse and key hooks, run from Qt's events.
+    virtual void MouseDown();
+    virtual void MouseUp();
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+    void Changed();
+    void GradientChanged();
+
+    bool m_pressed = false;
+    bool m_mouseInside = false;
+
+private:
+    TColor m_accelColor = 0x0000FF;
+    bool m_animate = false;
+    TColor m_borderColor = 0x0000FF;
+    TColor m_borderHi = 0xFFFFFF;
+    TColor m_borderLo = 0x000000;
+    TBorderKind m_borderKind = bkHiLo;
+    QString m_caption;
+    TColor m_colorBack = 0xC0C0C0;
+    TColor m_colorFore = ShadeFaceColor;
+    std::int16_t m_colorSteps = 16;
+    QImage m_glyph;
+    TGradientStyle m_gradientStyle = gsSVert;
+    TButtonLayout m_layout = blGlyphLeft;
+    std::int16_t m_margin = -1;
+    int m_numGlyphs = 1;
+    std::int16_t m_spacing = -1;
+    TTextStyle m_textStyle = tsLowered;
+    TColor m_color = ShadeFaceColor;
+
+    GradientRamp m_ramp;
+    TPoint m_glyphPos{2, 2};
+    bool m_clickArmed = false;
+};

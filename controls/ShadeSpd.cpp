@@ -1,0 +1,83 @@
+#include "controls/ShadeSpd.h"
+
+#include <QPaintEvent>
+
+using namespace ShadeSpd;
+
+TShadeSpeed::TShadeSpeed(QWidget* parent) : TShadeFace(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void TShadeSpeed::SetDown(bool value)
+{
+    m_down = value;
+    if (m_style == ssButton)
+        return;
+    if (m_style == ssRadio && value && parentWidget()) {
+        for (QObject* child : parentWidget()->children()) {
+            auto* sibling = qobject_cast<TShadeSpeed*>(child);
+            if (sibling && sibling != this && sibling->m_style == ssRadio)
+                sibling->SetDown(false);
+        }
+    }
+    Changed();
+}
+
+void TShadeSpeed::SetStyle(TSpeedStyle value)
+{
+    if (m_style == value)
+        return;
+    m_style = value;
+    Changed();
+}
+
+void TShadeSpeed::Click()
+{
+    if (m_style == ssCheck) {
+        m_down = !m_down;
+        Changed();
+    } else if (m_style == ssRadio) {
+        SetDown(true);
+    }
+    TShadeFace::Click();
+}
+
+bool TShadeSpeed::ShowsPressed() const
+{
+    return m_pressed || (m_style != ssButton && m_down);
+}
+
+void TShadeSpeed::DrawBorder(TCanvas& canvas)
+{
+    if (m_style != ssButton && m_down) {
+        // A button that stays down always shows it, even without a border of its own.
+        const bool hiLo = BorderKind() == bkNone || BorderKind() == bkHiLo;
+        DrawEdges(canvas, hiLo ? bkHiLo : bkLitDim, true);
+        return;
+    }
+    TShadeFace::DrawBorder(canvas);
+}
+
+void TShadeSpeed::Paint(TCanvas& canvas)
+{
+    if (GradientStyle() == gsNone)
+        PaintFlat(canvas);
+    else
+        PaintGradient(canvas, GradientStyle(), ColorSteps(), Ramp());
+    const ButtonLayout layout = CalcLayout(canvas);
+    if (!Glyph().isNull())
+        DrawGlyph(canvas);
+    if (!Caption().isEmpty())
+        DrawCaption(canvas, layout);
+    if (BorderKind() != bkNone || m_style != ssButton)
+        DrawBorder(canvas);
+}
+
+void TShadeSpeed::paintEvent(QPaintEvent*)
+{
+    // The whole face is painted on every paint, so the bands keep their places whatever part
+    // of the button is being repainted.
+    TCanvas canvas(this, TRect::From(rect()));
+    Paint(canvas);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "controls/ShadeFace.h"
+
+#include <cstdint>
+
+namespace ShadeSpd {
+// The shaded speed button's own styles; the style speed button has an enumeration of the
+// same name of its own.
+enum TSpeedStyle : std::uint8_t { ssButton, ssCheck, ssRadio };
+}  // namespace ShadeSpd
+
+// The shaded speed button: the shaded face without the keyboard focus, as a plain button, a
+// check button that toggles or a radio button that releases the radio buttons of its parent.
+class TShadeSpeed : public TShadeFace {
+    Q_OBJECT
+public:
+    using TSpeedStyle = ShadeSpd::TSpeedStyle;
+
+    explicit TShadeSpeed(QWidget* parent = nullptr);
+
+    bool Down() const { return m_down; }
+    void SetDown(bool value);
+    TSpeedStyle Style() const { return m_style; }
+    void SetStyle(TSpeedStyle value);
+
+    void Click() override;
+
+    void Paint(TCanvas& canvas);
+
+protected:
+    bool LooksEnabled() const override { return isEnabled(); }
+    bool ShowsPressed() const override;
+    void DrawBorder(TCanvas& canvas) override;
+
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_down = false;
+    TSpeedStyle m_style = ShadeSpd::ssButton;
+};
