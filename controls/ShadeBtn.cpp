@@ -158,7 +158,7 @@ void TShadeButton::Paint(TCanvas& canvas)
         }
         canvas.Draw(0, 0, m_offscreenImage);
     }
-    const ButtonLayout layout = CalcLayout(canvas);
+    const ButtonLayout layout = PlaceContent(canvas);
     if (!Glyph().isNull())
         DrawGlyph(canvas);
     if (!Caption().isEmpty())

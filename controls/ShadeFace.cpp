@@ -355,7 +355,7 @@ void TShadeFace::PaintFlat(TCanvas& canvas)
     canvas.FillRect(canvas.ClipBox());
 }
 
-ButtonLayout TShadeFace::CalcLayout(TCanvas& canvas)
+ButtonLayout TShadeFace::CalcLayout(TCanvas& canvas) const
 {
     const bool hasCaption = !m_caption.isEmpty();
     const bool hasGlyph = !m_glyph.isNull();
@@ -368,10 +368,22 @@ ButtonLayout TShadeFace::CalcLayout(TCanvas& canvas)
     }
     const int gw = hasGlyph ? m_glyph.width() / m_numGlyphs : 0;
     const int gh = hasGlyph ? m_glyph.height() : 0;
-    ButtonLayout layout = ::CalcLayout(width(), height(), hasCaption, tw, th, hasGlyph, gw, gh, m_layout,
-                                       m_margin, m_spacing);
+    return ::CalcLayout(width(), height(), hasCaption, tw, th, hasGlyph, gw, gh, m_layout, m_margin, m_spacing);
+}
+
+ButtonLayout TShadeFace::PlaceContent(TCanvas& canvas)
+{
+    const ButtonLayout layout = CalcLayout(canvas);
     m_glyphPos = layout.GlyphPos;
     return layout;
+}
+
+ButtonLayout TShadeFace::CurrentLayout() const
+{
+    // Measured as a paint measures: on a canvas, with its font rules.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    return CalcLayout(canvas);
 }
 
 void TShadeFace::DrawGlyph(TCanvas& canvas)

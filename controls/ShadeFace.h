@@ -82,6 +82,8 @@ public:
     void SetFontColor(TColor value);
 
     const GradientRamp& Ramp() const { return m_ramp; }
+    // Where the face puts its glyph and caption at its present size.
+    ButtonLayout CurrentLayout() const;
     TPoint GlyphPos() const { return m_glyphPos; }
     bool Pressed() const { return m_pressed; }
     bool MouseInside() const { return m_mouseInside; }
@@ -102,7 +104,9 @@ protected:
     // The caption shows the focus by its accelerator colour or underline.
     virtual bool AccelFocus() const { return false; }
 
-    ButtonLayout CalcLayout(TCanvas& canvas);
+    ButtonLayout CalcLayout(TCanvas& canvas) const;
+    // CalcLayout for a paint: the glyph goes where it says.
+    ButtonLayout PlaceContent(TCanvas& canvas);
     void DrawGlyph(TCanvas& canvas);
     void DrawCaption(TCanvas& canvas, const ButtonLayout& layout);
     virtual void DrawBorder(TCanvas& canvas);

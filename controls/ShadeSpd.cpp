@@ -65,7 +65,7 @@ void TShadeSpeed::Paint(TCanvas& canvas)
         PaintFlat(canvas);
     else
         PaintGradient(canvas, GradientStyle(), ColorSteps(), Ramp());
-    const ButtonLayout layout = CalcLayout(canvas);
+    const ButtonLayout layout = PlaceContent(canvas);
     if (!Glyph().isNull())
         DrawGlyph(canvas);
     if (!Caption().isEmpty())
