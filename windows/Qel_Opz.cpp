@@ -1,16 +1,136 @@
 #include "windows/Qel_Opz.h"
 
 #include "app/Edition.h"
+#include "controls/ShadeBtn.h"
+#include "oracle/CardArt.h"
+#include "platform/Image.h"
+#include "windows/DialogLook.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+void TShapeFrame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ToQColor(clNavy));
+    p.fillRect(rect().adjusted(3, 3, -3, -3), ToQColor(clRed));
+}
 
 TfrmOpz::TfrmOpz()
 {
     setObjectName(QStringLiteral("frmOpz"));
+    SetClientSize(348, 161);
+    SetStayOnTop(true);
+
+    shpD = new TShapeFrame(this);
+    shpD->setObjectName(QStringLiteral("shpD"));
+    shpD->setGeometry(7, 4, 81, 106);
+
+    const int lefts[4] = {12, 100, 184, 268};
+    for (int i = 0; i < 4; ++i) {
+        auto* image = new TImage(this);
+        image->setObjectName(QStringLiteral("imgD_%1").arg(i + 1));
+        image->SetTag(i + 1);
+        image->move(lefts[i], 9);
+        image->SetPicture(CardBackPicture(i + 1, devicePixelRatioF()));
+        connect(image, &TImage::OnClick, this, &TfrmOpz::imgD_1Click);
+        imgD[i] = image;
+    }
+
+    hbOK = new TShadeButton(this);
+    hbOK->setObjectName(QStringLiteral("hbOK"));
+    hbOK->setGeometry(152, 123, 89, 28);
+    SetDialogLook(*hbOK);
+    hbOK->SetKind(bkOK);
+    hbOK->SetCaption(QStringLiteral("OK"));
+    hbOK->SetConfirm(true);
+
+    hbAnnulla = new TShadeButton(this);
+    hbAnnulla->setObjectName(QStringLiteral("hbAnnulla"));
+    hbAnnulla->setGeometry(248, 123, 89, 28);
+    SetDialogLook(*hbAnnulla);
+    hbAnnulla->SetKind(bkCancel);
+    hbAnnulla->SetCaption(QStringLiteral("Annulla"));
+    hbAnnulla->SetCancel(true);
+
+    // Key preview: the window sees the keys whichever of its controls has the focus.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+    installEventFilter(this);
+
     FormCreate();
+}
+
+QPixmap TfrmOpz::BackPicture(int back) const
+{
+    for (const TImage* image : imgD)
+        if (image->Tag() == back)
+            return image->pixmap();
+    return {};
 }
 
 void TfrmOpz::FormCreate()
 {
-    SetClientSize(348, 161);
-    SetStayOnTop(true);
     SetCaption(QelCaption(QStringLiteral("Dorso delle Carte")));
+}
+
+void TfrmOpz::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    FormShow();
+}
+
+void TfrmOpz::FormShow()
+{
+    PlaceFrame();
+}
+
+bool TfrmOpz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease && isVisible()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A release reaches the focused control and then, unless taken, its parents: act once.
+        if (watched == QApplication::focusWidget() || (watched == this && !QApplication::focusWidget()))
+            FormKeyUp(key->key());
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void TfrmOpz::FormKeyUp(int key)
+{
+    const int before = m_tag;
+    switch (key) {
+    case Qt::Key_PageUp:
+    case Qt::Key_Left:
+        m_tag = m_tag <= 1 ? 4 : m_tag - 1;
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Right:
+        m_tag = m_tag >= 4 ? 1 : m_tag + 1;
+        break;
+    case Qt::Key_Home:
+        m_tag = 1;
+        break;
+    case Qt::Key_End:
+        m_tag = 4;
+        break;
+    default:
+        break;
+    }
+    if (m_tag != before)
+        PlaceFrame();
+}
+
+void TfrmOpz::imgD_1Click(TImage* sender)
+{
+    m_tag = sender->Tag();
+    PlaceFrame();
+}
+
+void TfrmOpz::PlaceFrame()
+{
+    for (const TImage* image : imgD)
+        if (image->Tag() == m_tag)
+            shpD->move(image->x() - 5, shpD->y());
 }

@@ -2,12 +2,50 @@
 
 #include "platform/Form.h"
 
-// The deck options window.
+#include <QPixmap>
+
+#include <array>
+
+class TImage;
+class TShadeButton;
+
+// The frame drawn behind the chosen back: red inside a navy outline three pixels wide.
+class TShapeFrame : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The deck options window: the choice of one of four card backs.
 class TfrmOpz : public Form {
     Q_OBJECT
 public:
     TfrmOpz();
 
+    // The chosen back, 1 to 4; the window's Tag of old.
+    int Tag() const { return m_tag; }
+    void SetTag(int tag) { m_tag = tag; }
+    // The picture of the back numbered back (1 to 4); a null picture outside that range.
+    QPixmap BackPicture(int back) const;
+
+    TShapeFrame* shpD = nullptr;
+    std::array<TImage*, 4> imgD{};
+    TShadeButton* hbOK = nullptr;
+    TShadeButton* hbAnnulla = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate();
+    void FormShow();
+    void FormKeyUp(int key);
+    void imgD_1Click(TImage* sender);
+    void PlaceFrame();
+
+    int m_tag = 1;
 };

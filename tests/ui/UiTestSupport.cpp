@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,25 +33,36 @@ void ProgramFolder::PutFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
 }
 
+void OnNextModal(std::function<void(QWidget* modal)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start();
+}
+
 std::shared_ptr<ModalSeen> AnswerNextModal(const QString& buttonName)
 {
     auto seen = std::make_shared<ModalSeen>();
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, buttonName] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
-            return;
+    OnNextModal([seen, buttonName](QWidget* modal) {
         seen->title = modal->windowTitle();
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             seen->text = box->text();
-        if (auto* button = modal->findChild<QAbstractButton*>(buttonName)) {
-            seen->answered = true;
-            timer->stop();
-            timer->deleteLater();
-            button->click();
-        }
+        auto* button = modal->findChild<QWidget*>(buttonName);
+        if (!button)
+            return;
+        seen->answered = true;
+        if (auto* standard = qobject_cast<QAbstractButton*>(button))
+            standard->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     });
-    timer->start();
     return seen;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+class QWidget;
+
 #include <functional>
 #include <memory>
 
@@ -25,5 +27,9 @@ struct ModalSeen {
     bool answered = false;
 };
 
-// Waits for the next modal window and clicks its button of that object name.
+// Waits for the next modal window and clicks its button of that object name (a standard
+// button or one of the program's own).
 std::shared_ptr<ModalSeen> AnswerNextModal(const QString& buttonName);
+
+// Runs the action on the next modal window once it is up; the action may end it.
+void OnNextModal(std::function<void(QWidget* modal)> action);

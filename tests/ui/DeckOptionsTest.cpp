@@ -1,0 +1,112 @@
+#include "windows/Qel_Opz.h"
+
+#include "controls/ShadeBtn.h"
+#include "oracle/CardArt.h"
+#include "platform/Image.h"
+
+#include "UiTestSupport.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int FrameLeft(const TfrmOpz& w)
+{
+    return w.shpD->x();
+}
+
+// Shows the window modally, runs the steps inside it and returns how it ended.
+int RunModal(TfrmOpz& w, std::function<void(TfrmOpz&)> steps)
+{
+    OnNextModal([&w, steps](QWidget*) { steps(w); });
+    return w.ShowModal();
+}
+
+}  // namespace
+
+TEST(DeckOptions, LayoutAndFirstOpening)
+{
+    TfrmOpz w;
+    EXPECT_EQ(w.size(), QSize(348, 161));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Qel (Edizione Linux): Dorso delle Carte"));
+    EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(w.Tag(), 1);
+    EXPECT_EQ(w.shpD->geometry(), QRect(7, 4, 81, 106));
+    const int lefts[4] = {12, 100, 184, 268};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(w.imgD[i]->geometry(), QRect(lefts[i], 9, kCardWidth, kCardHeight));
+        EXPECT_EQ(w.imgD[i]->Tag(), i + 1);
+        EXPECT_EQ(w.BackPicture(i + 1).cacheKey(), w.imgD[i]->pixmap().cacheKey());
+    }
+    EXPECT_TRUE(w.BackPicture(0).isNull());
+    EXPECT_TRUE(w.BackPicture(5).isNull());
+    EXPECT_TRUE(w.hbOK->Confirm());
+    EXPECT_TRUE(w.hbAnnulla->Cancel());
+
+    EXPECT_EQ(RunModal(w, [](TfrmOpz& w) { QTest::mouseClick(w.hbOK, Qt::LeftButton); }), mrOk);
+    EXPECT_EQ(FrameLeft(w), 7) << "the frame surrounds back 1";
+}
+
+TEST(DeckOptions, KeysMoveTheChoiceAndWrap)
+{
+    TfrmOpz w;
+    struct Step {
+        Qt::Key key;
+        int tag;
+    };
+    const Step steps[] = {
+        {Qt::Key_Left, 4},  {Qt::Key_Right, 1},    {Qt::Key_Right, 2}, {Qt::Key_PageDown, 3},
+        {Qt::Key_Up, 3},    {Qt::Key_Down, 3},     {Qt::Key_End, 4},   {Qt::Key_PageDown, 1},
+        {Qt::Key_PageUp, 4}, {Qt::Key_Home, 1},    {Qt::Key_A, 1},
+    };
+    std::vector<std::pair<int, int>> seen;
+    EXPECT_EQ(RunModal(w,
+                       [&](TfrmOpz& w) {
+                           for (const Step& s : steps) {
+                               // Whichever control has the focus, the window sees the key.
+                               QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, s.key);
+                               seen.emplace_back(w.Tag(), FrameLeft(w));
+                           }
+                           QTest::mouseClick(w.hbOK, Qt::LeftButton);
+                       }),
+              mrOk);
+    const int frameOf[5] = {0, 7, 95, 179, 263};
+    ASSERT_EQ(seen.size(), std::size(steps));
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].first, steps[i].tag) << "step " << i;
+        EXPECT_EQ(seen[i].second, frameOf[steps[i].tag]) << "step " << i;
+    }
+}
+
+TEST(DeckOptions, ClickEscAndAnnulla)
+{
+    TfrmOpz w;
+    EXPECT_EQ(RunModal(w,
+                       [](TfrmOpz& w) {
+                           QTest::mouseClick(w.imgD[2], Qt::LeftButton);
+                           QTest::mouseClick(w.hbAnnulla, Qt::LeftButton);
+                       }),
+              mrCancel);
+    // The choice is made at the click; undoing it on Annulla is the caller's business.
+    EXPECT_EQ(w.Tag(), 3);
+    EXPECT_EQ(FrameLeft(w), 179);
+
+    EXPECT_EQ(RunModal(w,
+                       [](TfrmOpz& w) {
+                           QTest::mouseClick(w.imgD[1], Qt::LeftButton);
+                           QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                       }),
+              mrCancel);
+    EXPECT_EQ(w.Tag(), 2);
+
+    // Enter confirms whichever control has the focus.
+    EXPECT_EQ(RunModal(w, [](TfrmOpz& w) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Return); }),
+              mrOk);
+
+    // A choice set from outside is framed when the window shows.
+    w.SetTag(4);
+    EXPECT_EQ(RunModal(w, [](TfrmOpz& w) { QTest::mouseClick(w.hbOK, Qt::LeftButton); }), mrOk);
+    EXPECT_EQ(FrameLeft(w), 263);
+}

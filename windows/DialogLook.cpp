@@ -1,0 +1,21 @@
+#include "windows/DialogLook.h"
+
+#include "controls/ShadeBtn.h"
+
+void SetDialogLook(TShadeButton& button)
+{
+    button.SetColorBack(clSilver);
+    button.SetColorFore(RGB(240, 240, 240));
+    button.SetBorderColor(clRed);
+    button.SetAccelColor(clRed);
+    button.SetBorderHi(clWhite);
+    button.SetBorderLo(clGray);
+    button.SetBorderKind(bkHiLo);
+    button.SetGradientStyle(gsSVert);
+    button.SetColorSteps(16);
+    button.SetTextStyle(tsLowered);
+    button.SetFocusKind(fkRect);
+    button.SetLayout(blGlyphLeft);
+    button.SetMargin(6);
+    button.SetAnimate(false);
+}
