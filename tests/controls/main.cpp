@@ -1,3 +1,5 @@
+#include "platform/Font.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -9,5 +11,7 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     QApplication app(argc, argv);
+    // The faces the program names, as the program maps them at start-up.
+    InstallFontSubstitutions();
     return RUN_ALL_TESTS();
 }
