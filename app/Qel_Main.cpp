@@ -1,14 +1,26 @@
 #include "app/Qel_Main.h"
 
+#include "journal/Qel_GiCo.h"
+#include "oracle/CardArt.h"
+#include "oracle/ReadingView.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
+#include "platform/Image.h"
 #include "platform/ProgramDirectory.h"
+#include "platform/Text.h"
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
+#include "windows/Qel_Opz.h"
+#include "windows/Qel_Sel.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPrintDialog>
 #include <QWindow>
 
 namespace {
@@ -20,6 +32,33 @@ QString AsciiUpper(QString text)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - 'a' + 'A');
     return text;
+}
+
+QWidget* Panel(QWidget* parent, const char* name, QRect place, TColor color)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setGeometry(place);
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, ToQColor(color));
+    panel->setPalette(p);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+// "Finito", "Salva" and "Stampa": the dialog look, lighter, with a grey dark edge.
+TShadeButton* ReadingButton(QWidget* parent, const char* name, int top, const QString& caption, const QImage& glyph)
+{
+    auto* b = new TShadeButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(496, top, 93, 30);
+    b->SetCaption(caption);
+    b->SetGlyph(glyph);
+    b->SetNumGlyphs(2);
+    b->SetBorderHi(clWhite);
+    b->SetBorderLo(clGray);
+    b->SetMargin(6);
+    return b;
 }
 
 // The small buttons of the title row: one bold letter in its colour on a grey gradient.
@@ -98,21 +137,128 @@ TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDi
     edit.setColor(QPalette::Text, Qt::black);
     edD->setPalette(edit);
 
-    // Menu items that act by their shortcut while the main window is active.
-    mnuG = new QAction(QStringLiteral("   &Giornale..."), this);
-    mnuG->setObjectName(QStringLiteral("mnuG"));
-    mnuG->setShortcut(QKeySequence(QStringLiteral("Alt+G")));
-    mnuG->setEnabled(false);
-    addAction(mnuG);
+    edD->setMaxLength(static_cast<int>(kShortStringMax));
+    edD->setValidator(new Windows1252Validator(edD));
+    edD->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(edD, &QLineEdit::returnPressed, this, &TfrmQel::edDKeyDown);
+    connect(hbQel, &TShadeButton::OnClick, this, &TfrmQel::hbQelClick);
 
-    mnuE = new QAction(QStringLiteral("&Esci"), this);
-    mnuE->setObjectName(QStringLiteral("mnuE"));
-    mnuE->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(mnuE, &QAction::triggered, this, &TfrmQel::mnuEClick);
-    addAction(mnuE);
+    BuildSlots();
+    BuildReadingPanel();
+    BuildMenu();
 
     edD->setFocus();
     FormCreate();
+}
+
+// Reading panel resources live in the controls library's neighbour; make sure they are there.
+static void InitMainResources()
+{
+    Q_INIT_RESOURCE(reading);
+}
+
+void TfrmQel::BuildSlots()
+{
+    pnlManoC = Panel(this, "pnlManoC", {0, 61, 596, 126}, clWhite);
+    auto* border = new QFrame(pnlManoC);
+    border->setGeometry(pnlManoC->rect());
+    border->setFrameStyle(QFrame::Box | QFrame::Plain);
+    border->setLineWidth(1);
+    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    const int lefts[kLineCount] = {8, 88, 168, 248, 328, 408};
+    for (int i = 0; i < kLineCount; ++i) {
+        auto* slot = new TImage(pnlManoC);
+        slot->setObjectName(QStringLiteral("img_%1").arg(i + 1));
+        slot->setGeometry(lefts[i], 22, kCardWidth, kCardHeight);
+        slot->SetTag(-1);
+        slot->hide();
+        connect(slot, &TImage::OnClick, this, &TfrmQel::img_1Click);
+        img[i] = slot;
+    }
+
+    pnlManoL = Panel(pnlManoC, "pnlManoL", {4, 6, 501, 16}, clWhite);
+    pnlManoL->hide();
+    const char* names[kLineCount] = {"lblG_1", "Label1", "Label2", "Label3", "Label4", "Label5"};
+    const char* captions[kLineCount] = {"inizio", "secondo", "terzo", "quarto", "quinto", "fine"};
+    for (int i = 0; i < kLineCount; ++i) {
+        auto* label = new QLabel(QLatin1String(captions[i]), pnlManoL);
+        label->setObjectName(QLatin1String(names[i]));
+        label->move(lefts[i] - 4, 0);
+        label->adjustSize();
+        lblPos[i] = label;
+    }
+
+    // The faces the slots copy from; never shown.
+    pnlCarte = Panel(this, "pnlCarte", {652, 3, 465, 211}, clQelGrey);
+    pnlCarte->hide();
+    for (int c = 0; c < kDeckSize; ++c) {
+        auto* face = new TImage(pnlCarte);
+        face->setObjectName(QStringLiteral("Image%1").arg(c + 9));
+        face->move((c % 6) * 78, (c / 6) * 38);
+        face->SetPicture(CardFacePicture(c, devicePixelRatioF()));
+        faces[c] = face;
+    }
+}
+
+void TfrmQel::BuildReadingPanel()
+{
+    InitMainResources();
+    pnlR = Panel(this, "pnlR", {0, 187, 596, 266}, clQelGrey);
+    pnlR->hide();
+    m_view = new TReadingView(pnlR, m_book, m_block, m_reading);
+
+    hbFinito = ReadingButton(pnlR, "hbFinito", 108, QStringLiteral("Finito"), LoadKindGlyph(bkYes));
+    hbSalva = ReadingButton(pnlR, "hbSalva", 141, QStringLiteral("Salva"), QImage(QStringLiteral(":/glyphs/SALVA.xpm")));
+    hbSalva->setEnabled(false);
+    hbStampa = ReadingButton(pnlR, "hbStampa", 177, QStringLiteral("Stampa"), QImage(QStringLiteral(":/glyphs/STAMPA.xpm")));
+    hbStampa->setEnabled(false);
+    connect(hbFinito, &TShadeButton::OnClick, this, &TfrmQel::hbFinitoClick);
+    connect(hbSalva, &TShadeButton::OnClick, this, &TfrmQel::hbSalvaClick);
+}
+
+QAction* TfrmQel::MenuItem(const char* name, const QString& caption, const QString& shortcut)
+{
+    auto* item = new QAction(caption, this);
+    item->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty())
+        item->setShortcut(QKeySequence(shortcut));
+    // The shortcuts act while the window is active, with the menu closed too.
+    item->setShortcutContext(Qt::WindowShortcut);
+    addAction(item);
+    popOpz->addAction(item);
+    return item;
+}
+
+void TfrmQel::BuildMenu()
+{
+    popOpz = new QMenu(this);
+    popOpz->setObjectName(QStringLiteral("popOpz"));
+    connect(popOpz, &QMenu::aboutToShow, this, &TfrmQel::popOpzPopup);
+
+    mnuOpz = MenuItem("mnuOpz", QStringLiteral("Menu Opzioni"), {});
+    popOpz->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnuG = MenuItem("mnuG", QStringLiteral("   &Giornale..."), QStringLiteral("Alt+G"));
+    mnuG->setEnabled(false);
+    mnuS = MenuItem("mnuS", QStringLiteral("   &Segni..."), QStringLiteral("Alt+S"));
+    mnuM = MenuItem("mnuM", QStringLiteral("   &Mazzo..."), QStringLiteral("Alt+M"));
+    popOpz->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnuStampa = MenuItem("mnuStampa", QStringLiteral("   Stam&pa"), QStringLiteral("Alt+P"));
+    mnuStampa->setEnabled(false);
+    Imposta = MenuItem("Imposta", QStringLiteral("   Imp&osta..."), QStringLiteral("Alt+O"));
+    popOpz->addSeparator()->setObjectName(QStringLiteral("N4"));
+    mnuA = MenuItem("mnuA", QStringLiteral("   Aiuto..."), QStringLiteral("F1"));
+    mnuI = MenuItem("mnuI", QStringLiteral("   &Info..."), QStringLiteral("Alt+I"));
+    popOpz->addSeparator()->setObjectName(QStringLiteral("N3"));
+    mnuE = MenuItem("mnuE", QStringLiteral("&Esci"), QStringLiteral("Esc"));
+
+    connect(mnuG, &QAction::triggered, this, &TfrmQel::mnuGClick);
+    connect(mnuS, &QAction::triggered, this, &TfrmQel::mnuSClick);
+    connect(mnuM, &QAction::triggered, this, &TfrmQel::mnuMClick);
+    connect(Imposta, &QAction::triggered, this, &TfrmQel::ImpostaClick);
+    connect(mnuA, &QAction::triggered, this, &TfrmQel::mnuAClick);
+    connect(mnuI, &QAction::triggered, this, &TfrmQel::mnuIClick);
+    connect(mnuE, &QAction::triggered, this, &TfrmQel::mnuEClick);
 }
 
 TfrmQel::~TfrmQel()
@@ -150,6 +296,140 @@ void TfrmQel::LoadTextBook()
     }
 }
 
+bool TfrmQel::Finished() const
+{
+    return m_reading.turnedCount == kLineCount && !pnlR->isHidden();
+}
+
+void TfrmQel::hbQelClick()
+{
+    ShuffleDeck(m_reading.deck, m_random);
+    DealBacks(m_windows.frmOpz ? m_windows.frmOpz->BackPicture(m_windows.frmOpz->Tag()) : QPixmap());
+    StartDeal(m_reading);
+    m_view->ResetRecordedViews();
+    mnuStampa->setEnabled(false);
+}
+
+void TfrmQel::edDKeyDown()
+{
+    if (hbQel->isEnabled())
+        hbQel->Click();
+}
+
+void TfrmQel::DealBacks(const QPixmap& backPicture)
+{
+    for (TImage* slot : img) {
+        slot->setPixmap(backPicture);
+        slot->SetTag(-1);
+        slot->show();
+    }
+}
+
+bool TfrmQel::TurnCard(TImage* slot)
+{
+    if (slot->Tag() >= 0)
+        return false;
+    const int position = m_reading.turnedCount;
+    const auto turned = TurnNextCard(m_reading);
+    if (!turned)
+        return false;
+    slot->setPixmap(faces[turned->card]->pixmap());
+    slot->SetTag(turned->card);
+    lblPos[position]->move(slot->x(), lblPos[position]->y());
+    return turned->complete;
+}
+
+void TfrmQel::img_1Click(TImage* slot)
+{
+    if (TurnCard(slot))
+        ShowReading();
+}
+
+void TfrmQel::ShowReading()
+{
+    hbQel->setEnabled(false);
+    m_view->ShowReading();
+    hbSalva->setEnabled(true);
+    pnlManoL->show();
+    pnlR->show();
+    mnuStampa->setEnabled(true);
+}
+
+void TfrmQel::hbFinitoClick()
+{
+    edD->clear();
+    pnlManoL->hide();
+    for (TImage* slot : img)
+        slot->hide();
+    pnlR->hide();
+    m_view->Finish();
+    edD->setFocus();
+    hbQel->setEnabled(true);
+    mnuStampa->setEnabled(false);
+}
+
+void TfrmQel::hbSalvaClick()
+{
+    // The journal saves the reading once its file operations are in.
+}
+
+void TfrmQel::contextMenuEvent(QContextMenuEvent* event)
+{
+    popOpz->exec(event->globalPos());
+}
+
+void TfrmQel::popOpzPopup()
+{
+    mnuStampa->setEnabled(Finished());
+}
+
+void TfrmQel::mnuGClick()
+{
+    if (m_windows.frmGiCo)
+        m_windows.frmGiCo->ShowModal();
+}
+
+void TfrmQel::mnuSClick()
+{
+    if (m_windows.frmSEl)
+        m_windows.frmSEl->ShowModal();
+}
+
+void TfrmQel::mnuMClick()
+{
+    TfrmOpz* options = m_windows.frmOpz;
+    if (!options)
+        return;
+    const int before = options->Tag();
+    if (options->ShowModal() == mrCancel) {
+        options->SetTag(before);
+        return;
+    }
+    const QPixmap back = options->BackPicture(options->Tag());
+    for (TImage* slot : img)
+        if (!slot->isHidden() && slot->Tag() == -1)
+            slot->setPixmap(back);
+}
+
+void TfrmQel::ImpostaClick()
+{
+    // The printer and settings chosen here are the ones the next printout uses.
+    QPrintDialog dialog(&m_printer, this);
+    dialog.exec();
+}
+
+void TfrmQel::mnuAClick()
+{
+    if (m_windows.frmGda)
+        m_windows.frmGda->ShowModal();
+}
+
+void TfrmQel::mnuIClick()
+{
+    if (m_windows.frmInf)
+        m_windows.frmInf->ShowModal();
+}
+
 void TfrmQel::mnuEClick()
 {
     close();
@@ -157,14 +437,12 @@ void TfrmQel::mnuEClick()
 
 void TfrmQel::hbHlpClick()
 {
-    if (m_windows.frmGda)
-        m_windows.frmGda->ShowModal();
+    mnuAClick();
 }
 
 void TfrmQel::hbInfClick()
 {
-    if (m_windows.frmInf)
-        m_windows.frmInf->ShowModal();
+    mnuIClick();
 }
 
 void TfrmQel::hbEscClick()

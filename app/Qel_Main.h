@@ -9,11 +9,19 @@
 #include "platform/Form.h"
 
 #include <QPoint>
+#include <QPrinter>
 #include <QString>
 
+#include <array>
+#include <memory>
+
 class QAction;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QWidget;
+class TImage;
+class TReadingView;
 
 // The main window: the question, the deal, the reading.
 class TfrmQel : public Form {
@@ -27,8 +35,12 @@ public:
     const QString& BookPath() const { return m_bookPath; }
     const TextBook& Book() const { return m_book; }
     Reading& CurrentReading() { return m_reading; }
+    TextBlock& Block() { return m_block; }
+    TReadingView& View() { return *m_view; }
+    // A finished reading is on screen.
+    bool Finished() const;
 
-    // The other windows, known once they all exist: the title row's buttons show two of them.
+    // The other windows, known once they all exist: the menu and the title row show them.
     void SetWindows(const QelWindows& windows) { m_windows = windows; }
 
     QWidget* pnlD = nullptr;
@@ -38,13 +50,58 @@ public:
     TShadeSpeed* hbEsc = nullptr;
     TShadeButton* hbQel = nullptr;
     QLineEdit* edD = nullptr;
+    QWidget* pnlManoC = nullptr;
+    // img_1 ... img_6, left to right; a slot's Tag is -1 face down, else the card it shows.
+    std::array<TImage*, kLineCount> img{};
+    QWidget* pnlManoL = nullptr;
+    // lblG_1 "inizio" ... Label5 "fine": the label of line position k is lblPos[k].
+    std::array<QLabel*, kLineCount> lblPos{};
+    QWidget* pnlR = nullptr;
+    TShadeButton* hbFinito = nullptr;
+    TShadeButton* hbSalva = nullptr;
+    TShadeButton* hbStampa = nullptr;
+    QWidget* pnlCarte = nullptr;
+    // Image9 ... Image32: the face of card c is pnlCarte's picture c.
+    std::array<TImage*, kDeckSize> faces{};
+
+    QMenu* popOpz = nullptr;
+    QAction* mnuOpz = nullptr;
     QAction* mnuG = nullptr;
+    QAction* mnuS = nullptr;
+    QAction* mnuM = nullptr;
+    QAction* mnuStampa = nullptr;
+    QAction* Imposta = nullptr;
+    QAction* mnuA = nullptr;
+    QAction* mnuI = nullptr;
     QAction* mnuE = nullptr;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void FormCreate();
     void FormDestroy();
     void LoadTextBook();
+    void BuildSlots();
+    void BuildReadingPanel();
+    void BuildMenu();
+    QAction* MenuItem(const char* name, const QString& caption, const QString& shortcut);
+
+    void hbQelClick();
+    void edDKeyDown();
+    void img_1Click(TImage* slot);
+    void DealBacks(const QPixmap& backPicture);
+    bool TurnCard(TImage* slot);
+    void ShowReading();
+    void hbFinitoClick();
+    void hbSalvaClick();
+    void popOpzPopup();
+    void mnuGClick();
+    void mnuSClick();
+    void mnuMClick();
+    void ImpostaClick();
+    void mnuAClick();
+    void mnuIClick();
     void mnuEClick();
     void hbHlpClick();
     void hbInfClick();
@@ -55,7 +112,11 @@ private:
     QString m_programDirectory;
     QString m_bookPath;
     TextBook m_book;
+    TextBlock m_block;
     Reading m_reading;
+    ClockRandom m_random;
+    TReadingView* m_view = nullptr;
+    QPrinter m_printer;
     QelWindows m_windows;
     QPoint m_dragOffset;
     bool m_dragging = false;

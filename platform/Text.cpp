@@ -22,14 +22,21 @@ char16_t Decode(unsigned char byte)
     return byte;
 }
 
-char Encode(char16_t c)
+// The byte of a character, or -1 when Windows-1252 has none.
+int EncodeOrNone(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
+        return c;
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == c || (kHigh[i] == 0 && c == 0x80 + i))
-            return static_cast<char>(0x80 + i);
-    return '?';
+            return static_cast<int>(0x80 + i);
+    return -1;
+}
+
+char Encode(char16_t c)
+{
+    const int byte = EncodeOrNone(c);
+    return byte < 0 ? '?' : static_cast<char>(byte);
 }
 
 }  // namespace
@@ -52,4 +59,24 @@ ShortString FromQString(const QString& text)
         bytes.push_back(Encode(c.unicode()));
     }
     return bytes;
+}
+
+bool IsWindows1252(QChar c)
+{
+    return EncodeOrNone(c.unicode()) >= 0;
+}
+
+QValidator::State Windows1252Validator::validate(QString& input, int& pos) const
+{
+    QString kept;
+    kept.reserve(input.size());
+    const int cursor = pos;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        if (IsWindows1252(input[i]))
+            kept.append(input[i]);
+        else if (i < cursor)
+            --pos;
+    }
+    input = kept;
+    return Acceptable;
 }

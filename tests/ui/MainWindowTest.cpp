@@ -1,0 +1,359 @@
+#include "app/QelWindows.h"
+#include "app/Qel_Main.h"
+#include "controls/ShadeSpd.h"
+#include "oracle/ReadingView.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Text.h"
+#include "windows/Qel_Opz.h"
+
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+
+constexpr Card Of(Suit suit, int rank) { return static_cast<Card>(static_cast<int>(suit) * 6 + rank); }
+
+// The main window on the shipped book, shown, with the deals under the test's control.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.PutBook(QStringLiteral(QEL_BOOK));
+        app = std::make_unique<Application>(g_argc, g_argv);
+        w = CreateQelWindows(*app, folder.Path());
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    }
+
+    TfrmQel& main() { return *w.frmQel; }
+
+    // "Dai carte", then the deck's first six cards replaced by the given ones.
+    void Deal(const std::vector<Card>& six)
+    {
+        Click(main().hbQel);
+        Deck& deck = main().CurrentReading().deck;
+        for (std::size_t i = 0; i < six.size(); ++i) {
+            auto at = std::find(deck.begin(), deck.end(), six[i]);
+            std::iter_swap(deck.begin() + static_cast<long>(i), at);
+        }
+    }
+
+    void Turn(int slot) { Click(main().img[slot]); }
+    void TurnAll(const std::vector<int>& order)
+    {
+        for (int slot : order)
+            Turn(slot);
+    }
+
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    bool SlotsHidden()
+    {
+        return std::all_of(main().img.begin(), main().img.end(), [](TImage* s) { return s->isHidden(); });
+    }
+
+    QString MemoText(QPlainTextEdit* memo) { return memo->toPlainText(); }
+
+    // What a memo shows of a block.
+    static QString Shown(const TextBlock& block)
+    {
+        QStringList lines;
+        for (const ShortString& line : ShownLines(block))
+            lines << ToQString(line);
+        return lines.join(QLatin1Char('\n'));
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<Application> app;
+    QelWindows w;
+};
+
+// Two moving lines (Cuori at position 0, Fiori at 4), four still ones: lines 0,1,0,1,1,0 from
+// the bottom, section [27], sign 47; after the change 1,1,0,1,0,0, section [12], sign 54.
+const std::vector<Card> kMoving{Of(Suit::Cuori, 0), Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
+                                Of(Suit::Quadri, 3), Of(Suit::Fiori, 4), Of(Suit::Picche, 5)};
+const std::vector<Card> kStill{Of(Suit::Picche, 0), Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
+                               Of(Suit::Quadri, 3), Of(Suit::Picche, 4), Of(Suit::Quadri, 5)};
+
+}  // namespace
+
+TEST_F(MainWindow, ReadyLayoutAndMenu)
+{
+    EXPECT_TRUE(main().hbQel->isEnabled());
+    EXPECT_TRUE(SlotsHidden());
+    EXPECT_TRUE(main().pnlManoL->isHidden());
+    EXPECT_TRUE(main().pnlR->isHidden());
+    EXPECT_TRUE(main().edD->hasFocus());
+    EXPECT_EQ(main().pnlManoC->geometry(), QRect(0, 61, 596, 126));
+    EXPECT_EQ(main().pnlR->geometry(), QRect(0, 187, 596, 266));
+    EXPECT_EQ(main().img[5]->geometry(), QRect(408, 22, 71, 96));
+    EXPECT_EQ(main().hbSalva->geometry(), QRect(496, 141, 93, 30));
+
+    QStringList items;
+    for (QAction* a : main().popOpz->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('|') + a->shortcut().toString());
+    EXPECT_EQ(items, (QStringList{"Menu Opzioni|", "-", "   &Giornale...|Alt+G", "   &Segni...|Alt+S",
+                                  "   &Mazzo...|Alt+M", "-", "   Stam&pa|Alt+P", "   Imp&osta...|Alt+O", "-",
+                                  "   Aiuto...|F1", "   &Info...|Alt+I", "-", "&Esci|Esc"}));
+    EXPECT_FALSE(main().mnuG->isEnabled());
+    EXPECT_FALSE(main().mnuStampa->isEnabled());
+    EXPECT_TRUE(main().mnuS->isEnabled() && main().mnuM->isEnabled() && main().Imposta->isEnabled());
+}
+
+TEST_F(MainWindow, EnterDealsInReadyAndTurningOnly)
+{
+    QTest::keyClick(main().edD, Qt::Key_Return);
+    EXPECT_FALSE(SlotsHidden()) << "Ready: Enter deals";
+    Turn(2);
+    Turn(0);
+    EXPECT_EQ(main().CurrentReading().turnedCount, 2);
+    QTest::keyClick(main().edD, Qt::Key_Return);
+    EXPECT_EQ(main().CurrentReading().turnedCount, 0) << "Turning: Enter deals afresh";
+    for (TImage* slot : main().img)
+        EXPECT_EQ(slot->Tag(), -1);
+
+    TurnAll({0, 1, 2, 3, 4, 5});
+    ASSERT_TRUE(main().Finished());
+    const Deck before = main().CurrentReading().deck;
+    QTest::keyClick(main().edD, Qt::Key_Return);
+    EXPECT_EQ(main().CurrentReading().deck, before) << "Finished: Enter does nothing";
+    EXPECT_TRUE(main().Finished());
+}
+
+TEST_F(MainWindow, TurningOrderAndLabels)
+{
+    Deal(kMoving);
+    Turn(4);
+    // The first slot clicked gets Deck[0], and "inizio" moves above it.
+    EXPECT_EQ(main().img[4]->Tag(), kMoving[0]);
+    EXPECT_EQ(main().lblPos[0]->x(), main().img[4]->x());
+    EXPECT_EQ(main().img[4]->pixmap().cacheKey(), main().faces[kMoving[0]]->pixmap().cacheKey());
+    // A turned slot ignores clicks.
+    Turn(4);
+    EXPECT_EQ(main().CurrentReading().turnedCount, 1);
+    Turn(0);
+    Turn(5);
+    EXPECT_EQ(main().img[0]->Tag(), kMoving[1]);
+    EXPECT_EQ(main().lblPos[2]->x(), main().img[5]->x());
+    EXPECT_TRUE(main().pnlManoL->isHidden()) << "the labels wait for the sixth card";
+
+    // "Dai carte" after three turns starts afresh.
+    Click(main().hbQel);
+    EXPECT_EQ(main().CurrentReading().turnedCount, 0);
+    EXPECT_FALSE(main().CurrentReading().moving);
+    for (TImage* slot : main().img) {
+        EXPECT_EQ(slot->Tag(), -1);
+        EXPECT_FALSE(slot->isHidden());
+    }
+}
+
+TEST_F(MainWindow, FinishedReadingShowsBothSigns)
+{
+    Deal(kMoving);
+    TurnAll({5, 4, 3, 2, 1, 0});
+    const Reading& r = main().CurrentReading();
+    ASSERT_EQ(r.signIndex, 26);
+    ASSERT_EQ(r.changedIndex, 11);
+    TReadingView& v = main().View();
+    EXPECT_FALSE(main().hbQel->isEnabled());
+    EXPECT_TRUE(main().hbSalva->isEnabled());
+    EXPECT_FALSE(main().hbStampa->isEnabled());
+    EXPECT_TRUE(main().mnuStampa->isEnabled());
+    EXPECT_TRUE(main().pnlManoL->isVisible());
+    EXPECT_TRUE(main().pnlR->isVisible());
+    // Water under the lake, L'Angustia; thunder over the lake, La Sposa giovane.
+    EXPECT_EQ(v.gbSegno->title(), QStringLiteral("47. L'Angustia (Kun)"));
+    EXPECT_EQ(v.gbMuta->title(), QStringLiteral("54. La Sposa giovane (Gui Mei)"));
+    EXPECT_TRUE(v.lblS_Su->text().startsWith(QStringLiteral("il Sereno")));
+    EXPECT_TRUE(v.lblS_Giu->text().startsWith(QStringLiteral("l'Abissale")));
+    EXPECT_TRUE(v.lblM_Su->text().startsWith(QStringLiteral("l'Eccitante")));
+    TextBlock block;
+    ReadSentence(main().Book(), 26, block);
+    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    ReadSentence(main().Book(), 11, block);
+    EXPECT_EQ(MemoText(v.mmMuda), Shown(block));
+    EXPECT_TRUE(v.hbMuta->isEnabled());
+    EXPECT_TRUE(v.hbSem->isEnabled());
+
+    Click(v.hbMuta);
+    EXPECT_TRUE(v.gbMuta->isVisible());
+    EXPECT_FALSE(v.gbSegno->isVisible());
+    Click(v.hbSegno);
+    EXPECT_TRUE(v.gbSegno->isVisible());
+}
+
+TEST_F(MainWindow, NoMovingLineDisablesMutamentoAndSemi)
+{
+    Deal(kStill);
+    TurnAll({0, 1, 2, 3, 4, 5});
+    TReadingView& v = main().View();
+    EXPECT_FALSE(main().CurrentReading().moving);
+    EXPECT_FALSE(v.hbMuta->isEnabled());
+    EXPECT_FALSE(v.hbSem->isEnabled());
+    Click(v.hbS_Imm);
+    TextBlock block;
+    ReadImage(main().Book(), main().CurrentReading().signIndex, block);
+    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    Click(v.hbS_Sen);
+    ReadSentence(main().Book(), main().CurrentReading().signIndex, block);
+    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+}
+
+TEST_F(MainWindow, RecordedViewsAndSemi)
+{
+    Deal(kMoving);
+    TurnAll({0, 1, 2, 3, 4, 5});
+    TReadingView& v = main().View();
+    QTextDocument* doc = v.mmSegno->document();
+
+    // "Immagine" twice reads once: the second click leaves the memo alone.
+    Click(v.hbS_Imm);
+    const int revision = doc->revision();
+    Click(v.hbS_Imm);
+    EXPECT_EQ(doc->revision(), revision);
+    EXPECT_EQ(v.SegnoView(), 1);
+
+    // "Semi" always starts at "inizio", with its button down.
+    Click(v.hbSem);
+    EXPECT_TRUE(v.gbSemi->isVisible());
+    EXPECT_TRUE(v.hsSeme[0]->Down());
+    // Line 0 of the Segno has the value 0: its text stands under Cuori.
+    EXPECT_EQ(v.gbSemi->title(), QStringLiteral("Cuori"));
+    TextBlock block;
+    ShortString key = PositionKey(0);
+    ReadLineText(main().Book(), 26, key, block);
+    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    Click(v.hsSeme[3]);
+    EXPECT_EQ(v.gbSemi->title(), QStringLiteral("Fiori")) << "line 3 has the value 1";
+    EXPECT_TRUE(v.hsSeme[3]->Down());
+    EXPECT_FALSE(v.hsSeme[0]->Down());
+    const QString fourth = MemoText(v.mmSegno);
+    const int semiRevision = doc->revision();
+    Click(v.hbSem);
+    EXPECT_EQ(doc->revision(), semiRevision) << "Semi again while shown changes nothing";
+    Click(v.hbS_Sen);
+    EXPECT_FALSE(v.gbSemi->isVisible()) << "leaving the Semi hides the positions";
+    Click(v.hbSem);
+    EXPECT_TRUE(v.hsSeme[0]->Down());
+    EXPECT_NE(MemoText(v.mmSegno), fourth);
+
+    // A second reading after one that ended on the Immagine shows the Immagine when asked.
+    Click(v.hbS_Imm);
+    Click(main().hbFinito);
+    Deal(kMoving);
+    TurnAll({0, 1, 2, 3, 4, 5});
+    EXPECT_EQ(v.SegnoView(), -1);
+    Click(v.hbS_Imm);
+    ReadImage(main().Book(), main().CurrentReading().signIndex, block);
+    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+}
+
+TEST_F(MainWindow, FinitoBringsBackTheSegnoWithSentenzaDown)
+{
+    Deal(kMoving);
+    TurnAll({0, 1, 2, 3, 4, 5});
+    TReadingView& v = main().View();
+    Click(v.hbMuta);
+    Click(v.hbM_Imm);
+    EXPECT_TRUE(v.hbM_Imm->Down());
+    Click(main().hbFinito);
+
+    EXPECT_TRUE(main().edD->text().isEmpty());
+    EXPECT_TRUE(SlotsHidden());
+    EXPECT_TRUE(main().pnlManoL->isHidden());
+    EXPECT_TRUE(main().pnlR->isHidden());
+    EXPECT_TRUE(main().hbQel->isEnabled());
+    EXPECT_TRUE(main().edD->hasFocus());
+    EXPECT_FALSE(main().mnuStampa->isEnabled());
+    EXPECT_FALSE(v.gbMuta->isVisibleTo(main().pnlR));
+    EXPECT_TRUE(v.gbSegno->isVisibleTo(main().pnlR));
+    EXPECT_TRUE(v.hbSegno->Down());
+    EXPECT_FALSE(v.hbMuta->Down());
+    EXPECT_TRUE(v.hbS_Sen->Down());
+    EXPECT_TRUE(v.hbM_Sen->Down());
+    EXPECT_FALSE(v.hbM_Imm->Down());
+}
+
+TEST_F(MainWindow, PrintItemOnlyInFinished)
+{
+    auto popupRule = [this] {
+        emit main().popOpz->aboutToShow();
+        return main().mnuStampa->isEnabled();
+    };
+    EXPECT_FALSE(popupRule());
+    Deal(kMoving);
+    TurnAll({0, 1, 2});
+    EXPECT_FALSE(popupRule());
+    EXPECT_FALSE(main().mnuStampa->isEnabled()) << "the shortcut obeys the same rule";
+    TurnAll({3, 4, 5});
+    EXPECT_TRUE(main().mnuStampa->isEnabled());
+    EXPECT_TRUE(popupRule());
+    Click(main().hbFinito);
+    EXPECT_FALSE(main().mnuStampa->isEnabled());
+    EXPECT_FALSE(popupRule());
+}
+
+TEST_F(MainWindow, NewBackRepaintsOnlyFaceDownSlotsAndAnnullaRestores)
+{
+    Deal(kMoving);
+    TurnAll({0, 2, 4});
+    TfrmOpz& options = *w.frmOpz;
+    const qint64 turned = main().img[0]->pixmap().cacheKey();
+
+    OnNextModal([&options](QWidget*) {
+        QTest::mouseClick(options.imgD[2], Qt::LeftButton);
+        QTest::mouseClick(options.hbOK, Qt::LeftButton);
+    });
+    main().mnuM->trigger();
+    EXPECT_EQ(options.Tag(), 3);
+    EXPECT_EQ(main().img[0]->pixmap().cacheKey(), turned);
+    for (int slot : {1, 3, 5})
+        EXPECT_EQ(main().img[slot]->pixmap().cacheKey(), options.BackPicture(3).cacheKey()) << slot;
+
+    OnNextModal([&options](QWidget*) {
+        QTest::mouseClick(options.imgD[1], Qt::LeftButton);
+        QTest::mouseClick(options.hbAnnulla, Qt::LeftButton);
+    });
+    main().mnuM->trigger();
+    EXPECT_EQ(options.Tag(), 3) << "Annulla puts the previous back back";
+    EXPECT_EQ(main().img[1]->pixmap().cacheKey(), options.BackPicture(3).cacheKey());
+
+    // The next deal uses the chosen back.
+    Click(main().hbQel);
+    for (TImage* slot : main().img)
+        EXPECT_EQ(slot->pixmap().cacheKey(), options.BackPicture(3).cacheKey());
+}
+
+TEST_F(MainWindow, QuestionHoldsOnlyWhatTheJournalCanStore)
+{
+    main().edD->clear();
+    main().edD->insert(QStringLiteral("Che cosa farò ☯ domani? €"));
+    EXPECT_EQ(main().edD->text(), QStringLiteral("Che cosa farò  domani? €"));
+    EXPECT_EQ(ToQString(FromQString(main().edD->text())), main().edD->text());
+}
+
+TEST(MainWindowNoBook, NothingDeals)
+{
+    ProgramFolder folder;
+    Application app(g_argc, g_argv);
+    const QelWindows w = CreateQelWindows(app, folder.Path());
+    w.frmQel->show();
+    QTest::keyClick(w.frmQel->edD, Qt::Key_Return);
+    for (TImage* slot : w.frmQel->img)
+        EXPECT_TRUE(slot->isHidden());
+    EXPECT_FALSE(w.frmQel->hbQel->isEnabled());
+}
