@@ -1,0 +1,462 @@
+#include "journal/JournalFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+// "00 11 ff" -> the three bytes.
+std::string Hex(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == ' ')
+            continue;
+        out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
+        ++i;
+    }
+    return out;
+}
+
+std::string Zeros(std::size_t n)
+{
+    return std::string(n, '\0');
+}
+
+// 730120.5, 1 January 2000 at 12:00, as its eight bytes, lowest first.
+const std::string kNoon2000 = Hex("00 00 00 00 11 48 26 41");
+
+// Worked out by hand, field by field: saved at noon on 1 January 2000, "Andrà bene?" in
+// Windows-1252, Segno 42, Mutamento 11, moving, the suits Cuori Quadri Fiori Picche Quadri Cuori.
+const std::string kRecordA = kNoon2000 + "\x0B" "Andr\xE0 bene?" + Zeros(53) + Hex("2A 0B 01") +
+                             "\x05" "Cuori" + Zeros(3) + "\x06" "Quadri" + Zeros(2) + "\x05" "Fiori" + Zeros(3) +
+                             "\x06" "Picche" + Zeros(2) + "\x06" "Quadri" + Zeros(2) + "\x05" "Cuori" + Zeros(3);
+
+// Saved at 0:00 on 2 January 2000 (730121.0), an empty question, Segno 0 without moving lines,
+// every suit Picche; the bytes after the texts hold leftovers, as older writers left them.
+const std::string kRecordB = Hex("00 00 00 00 12 48 26 41") + "\x00"s + std::string(64, '\xCC') + Hex("00 00 00") +
+                             "\x06" "Picche" "\xCC\xCC" "\x06" "Picche" "\xCC\xCC" "\x06" "Picche" "\xCC\xCC" +
+                             "\x06" "Picche" "\xCC\xCC" "\x06" "Picche" "\xCC\xCC" "\x06" "Picche" "\xCC\xCC";
+
+// A third one: the question's bytes run through every value, 0 included.
+const std::string kRecordC = kNoon2000 + "\x04" "\x00\xFF\x0D\x1A"s + Zeros(60) + Hex("3F 00 01") +
+                             "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3) +
+                             "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3);
+
+JournalEntry EntryA()
+{
+    JournalEntry e;
+    e.SavedAt = 730120.5;
+    e.Question = "Andr\xE0 bene?";
+    e.SignIndex = 42;
+    e.ChangedIndex = 11;
+    e.Moving = true;
+    e.SuitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Cuori"};
+    return e;
+}
+
+JournalEntry Decode(const std::string& bytes, std::size_t at = 0)
+{
+    JournalRecord r;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), r.size(), reinterpret_cast<char*>(r.data()));
+    return DecodeJournalEntry(r);
+}
+
+std::string Bytes(const JournalRecord& r)
+{
+    return std::string(reinterpret_cast<const char*>(r.data()), r.size());
+}
+
+void ExpectSameEntry(const JournalEntry& a, const JournalEntry& b)
+{
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.SavedAt), std::bit_cast<std::uint64_t>(b.SavedAt));
+    EXPECT_EQ(a.Question, b.Question);
+    EXPECT_EQ(a.SignIndex, b.SignIndex);
+    EXPECT_EQ(a.ChangedIndex, b.ChangedIndex);
+    EXPECT_EQ(a.Moving, b.Moving);
+    EXPECT_EQ(a.SuitNames, b.SuitNames);
+}
+
+std::string ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A folder of its own for one test, with the journal's path in it.
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = (fs::temp_directory_path() / "qel-journal-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(name.data()), nullptr);
+        m_path = name;
+    }
+    ~Folder() { fs::remove_all(m_path); }
+    const fs::path& Path() const { return m_path; }
+    fs::path Log() const { return m_path / "QEL.LOG"; }
+    // Names in the folder other than QEL.LOG: what a rewrite may have left behind.
+    std::vector<std::string> Others() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_path))
+            if (e.path().filename() != "QEL.LOG")
+                names.push_back(e.path().filename().string());
+        return names;
+    }
+
+private:
+    fs::path m_path;
+};
+
+// A folder nobody may add to, remove from or rename in, root included: the immutable flag.
+// Empty when the file system or the process cannot set it.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY))
+    {
+        int flags = 0;
+        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0)
+            return;
+        flags |= FS_IMMUTABLE_FL;
+        m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        int flags = 0;
+        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool Set() const { return m_set; }
+
+private:
+    int m_fd;
+    bool m_set = false;
+};
+
+// Runs the write in a child process that may let files grow only to limit bytes, as a full
+// quota does; true when the write reported its failure.
+bool FailsUnderFileSizeLimit(rlim_t limit, const std::function<JournalWriteStatus()>& write)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            ::_exit(2);
+        ::_exit(write() == JournalWriteStatus::WriteError ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST(JournalRecord, HandWorkedBytesBothWays)
+{
+    ASSERT_EQ(kRecordA.size(), kJournalEntrySize);
+    ASSERT_EQ(kRecordB.size(), kJournalEntrySize);
+    ASSERT_EQ(kRecordC.size(), kJournalEntrySize);
+
+    EXPECT_EQ(Bytes(EncodeJournalEntry(EntryA())), kRecordA);
+    ExpectSameEntry(Decode(kRecordA), EntryA());
+
+    // Readers ignore what follows the texts; a writer puts zero bytes there.
+    const JournalEntry b = Decode(kRecordB);
+    EXPECT_EQ(b.SavedAt, 730121.0);
+    EXPECT_EQ(b.Question, "");
+    EXPECT_FALSE(b.Moving);
+    EXPECT_EQ(b.SuitNames[5], "Picche");
+    std::string cleanB = kRecordB;
+    std::replace(cleanB.begin(), cleanB.end(), '\xCC', '\0');
+    EXPECT_EQ(Bytes(EncodeJournalEntry(b)), cleanB);
+
+    const JournalEntry c = Decode(kRecordC);
+    EXPECT_EQ(c.Question, "\x00\xFF\x0D\x1A"s);
+    EXPECT_EQ(Bytes(EncodeJournalEntry(c)), kRecordC);
+}
+
+TEST(JournalRecord, EntryOfAReadingCutsTheQuestionTo64)
+{
+    Reading reading;
+    reading.signIndex = 42;
+    reading.changedIndex = 11;
+    reading.moving = true;
+    reading.suitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Cuori"};
+
+    const std::string seventy = std::string(60, 'q') + "0123456789";
+    const JournalEntry long_ = MakeJournalEntry(reading, seventy, 730120.5);
+    EXPECT_EQ(long_.Question, std::string(60, 'q') + "0123");
+    const std::string bytes = Bytes(EncodeJournalEntry(long_));
+    EXPECT_EQ(bytes.substr(8, 65), "\x40"s + std::string(60, 'q') + "0123");
+
+    const JournalEntry empty = MakeJournalEntry(reading, "", 730120.5);
+    EXPECT_EQ(Bytes(EncodeJournalEntry(empty)).substr(8, 65), Zeros(65));
+
+    ExpectSameEntry(MakeJournalEntry(reading, "Andr\xE0 bene?", 730120.5), EntryA());
+}
+
+TEST(JournalRecord, LengthBytesAboveTheirFieldReadTheWholeField)
+{
+    std::string bytes = kRecordA;
+    bytes[8] = '\xC8';            // 200 for a 64-character field
+    bytes[76] = '\x09';           // 9 for an 8-character suit
+    bytes[85] = '\xFF';           // 255
+    bytes[75] = '\x02';           // a Moving byte other than 1 still means moving lines
+    const JournalEntry e = Decode(bytes);
+    EXPECT_EQ(e.Question, bytes.substr(9, 64));
+    EXPECT_EQ(e.SuitNames[0], "Cuori\0\0\0"s);
+    EXPECT_EQ(e.SuitNames[1], "Quadri\0\0"s);
+    EXPECT_EQ(e.SuitNames[2], "Fiori");
+    EXPECT_TRUE(e.Moving);
+}
+
+TEST(JournalDate, CivilDateTimeAndSavedAt)
+{
+    struct Case {
+        CivilDateTime when;
+        double savedAt;
+    };
+    const Case cases[] = {
+        {{2000, 1, 1, 12, 0, 0, 0}, 730120.5},
+        {{1, 1, 1, 0, 0, 0, 0}, 1.0},
+        // Day 0 of the later count from 30 December 1899.
+        {{1899, 12, 30, 0, 0, 0, 0}, 693594.0},
+        {{2000, 3, 1, 0, 0, 0, 0}, 730180.0},
+        {{1900, 3, 1, 6, 0, 0, 0}, 693655.25},  // 1900 is no leap year
+        {{9999, 12, 31, 0, 0, 0, 0}, 3652059.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SavedAtFromCivil(c.when), c.savedAt) << c.savedAt;
+        EXPECT_EQ(CivilFromSavedAt(c.savedAt), c.when) << c.savedAt;
+    }
+
+    // Times that binary fractions cannot hold come back to the millisecond.
+    const CivilDateTime roundTrips[] = {
+        {1998, 3, 5, 14, 7, 0, 0},
+        {2024, 2, 29, 23, 59, 59, 999},
+        {9999, 12, 31, 23, 59, 59, 999},
+        {1, 1, 1, 0, 0, 0, 1},
+    };
+    for (const CivilDateTime& when : roundTrips)
+        EXPECT_EQ(CivilFromSavedAt(SavedAtFromCivil(when)), when) << when.year;
+    EXPECT_NEAR(SavedAtFromCivil({1998, 3, 5, 14, 7, 0, 0}), 729453.0 + 847.0 / 1440.0, 1e-9);
+
+    // A hair below midnight is midnight of the next day.
+    EXPECT_EQ(CivilFromSavedAt(std::nextafter(730121.0, 0.0)), (CivilDateTime{2000, 1, 2, 0, 0, 0, 0}));
+}
+
+TEST(JournalDate, NoDateOutsideTheCalendar)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double unknown[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 0.0, 0.999, -730120.5,
+                              3652060.0, 1e300, std::nextafter(3652060.0, 0.0), std::bit_cast<double>(~0ull)};
+    for (double value : unknown)
+        EXPECT_FALSE(CivilFromSavedAt(value).has_value()) << value;
+}
+
+TEST(JournalLoad, WholeRecordsThenAStatus)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        JournalLoadStatus status;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {"empty file", "", JournalLoadStatus::Loaded, 0},
+        {"one record", kRecordA, JournalLoadStatus::Loaded, 1},
+        {"three records", kRecordA + kRecordB + kRecordC, JournalLoadStatus::Loaded, 3},
+        {"2.5 records", kRecordA + kRecordB + kRecordC.substr(0, 65), JournalLoadStatus::ReadError, 2},
+        {"a byte short", kRecordA.substr(0, 129), JournalLoadStatus::ReadError, 0},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        WriteAll(folder.Log(), c.bytes);
+        const JournalLoad load = ReadJournalFile(folder.Log());
+        EXPECT_EQ(load.status, c.status) << c.what;
+        ASSERT_EQ(load.entries.size(), c.entries) << c.what;
+        if (c.entries >= 2) {
+            ExpectSameEntry(load.entries[0], EntryA());
+            ExpectSameEntry(load.entries[1], Decode(kRecordB));
+        }
+    }
+}
+
+TEST(JournalLoad, NoFileAndThingsThatAreNoFile)
+{
+    Folder folder;
+    JournalLoad load = ReadJournalFile(folder.Log());
+    EXPECT_EQ(load.status, JournalLoadStatus::NoFile);
+    EXPECT_TRUE(load.entries.empty());
+
+    fs::create_directory(folder.Log());
+    EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::ReadError);
+    fs::remove(folder.Log());
+
+    // A device would give records without end.
+    fs::create_symlink("/dev/zero", folder.Log());
+    load = ReadJournalFile(folder.Log());
+    EXPECT_EQ(load.status, JournalLoadStatus::ReadError);
+    EXPECT_TRUE(load.entries.empty());
+}
+
+TEST(JournalAppend, EachSaveAddsOneRecordAndLeavesTheEarlierAlone)
+{
+    Folder folder;
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordA) << "the first save creates the file";
+
+    // A record written by an older version, leftovers after its texts included, stays as it was.
+    WriteAll(folder.Log(), kRecordB);
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::Written);
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), Decode(kRecordC)), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordA + kRecordC);
+}
+
+TEST(JournalAppend, ADamagedTailIsOverwrittenByTheNewRecord)
+{
+    Folder folder;
+    WriteAll(folder.Log(), kRecordB + kRecordC.substr(0, 57));
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordA);
+    EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::Loaded);
+}
+
+TEST(JournalAppendFaults, AWriteCutShortIsCutBackToWholeRecords)
+{
+    struct Case {
+        const char* what;
+        std::string before;
+        rlim_t limit;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"room for 50 more bytes", kRecordB, 130 + 50, kRecordB},
+        {"no room at all", kRecordB, 130, kRecordB},
+        {"a fragment, then room for 100", kRecordB + kRecordC.substr(0, 40), 130 + 100, kRecordB},
+        {"the first save", "", 60, ""},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        if (!c.before.empty())
+            WriteAll(folder.Log(), c.before);
+        EXPECT_TRUE(FailsUnderFileSizeLimit(c.limit, [&] { return AppendJournalEntry(folder.Log(), EntryA()); }))
+            << c.what;
+        EXPECT_EQ(ReadAll(folder.Log()), c.after) << c.what;
+    }
+}
+
+TEST(JournalAppendFaults, FullDiskFolderInTheWayAndReadOnlyFolder)
+{
+    {
+        Folder folder;
+        fs::create_symlink("/dev/full", folder.Log());
+        EXPECT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::WriteError);
+        EXPECT_EQ(fs::read_symlink(folder.Log()), "/dev/full");
+    }
+    {
+        Folder folder;
+        fs::create_directory(folder.Log());
+        EXPECT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::WriteError);
+        EXPECT_TRUE(fs::is_directory(folder.Log()));
+    }
+    {
+        Folder folder;
+        ReadOnlyFolder readOnly(folder.Path());
+        if (!readOnly.Set())
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        EXPECT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::WriteError);
+        EXPECT_FALSE(fs::exists(folder.Log()));
+    }
+}
+
+TEST(JournalRewrite, WritesTheJournalInOrderOrDeletesTheFile)
+{
+    Folder folder;
+    WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC);
+    fs::permissions(folder.Log(), fs::perms(0640));
+    Journal journal = ReadJournalFile(folder.Log()).entries;
+    journal.erase(journal.begin() + 1);
+    ASSERT_EQ(RewriteJournalFile(folder.Log(), journal), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordA + kRecordC);
+    EXPECT_EQ(fs::status(folder.Log()).permissions(), fs::perms(0640));
+    EXPECT_TRUE(folder.Others().empty());
+
+    ASSERT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written);
+    EXPECT_FALSE(fs::exists(folder.Log()));
+    EXPECT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written) << "nothing to delete";
+}
+
+TEST(JournalRewrite, AJournalReachedByALinkStaysLinked)
+{
+    Folder folder;
+    const fs::path real = folder.Path() / "kept" / "journal.log";
+    fs::create_directory(real.parent_path());
+    WriteAll(real, kRecordA + kRecordB);
+    fs::create_symlink(real, folder.Log());
+    ASSERT_EQ(RewriteJournalFile(folder.Log(), {EntryA()}), JournalWriteStatus::Written);
+    EXPECT_TRUE(fs::is_symlink(folder.Log()));
+    EXPECT_EQ(ReadAll(real), kRecordA);
+}
+
+TEST(JournalRewriteFaults, AFailureLeavesTheOldFileWhole)
+{
+    const std::string old = kRecordA + kRecordB + kRecordC + kRecordA;
+    const Journal three{EntryA(), Decode(kRecordC), EntryA()};
+    {
+        // The new file can grow to 300 bytes only: the third record is cut short.
+        Folder folder;
+        WriteAll(folder.Log(), old);
+        EXPECT_TRUE(FailsUnderFileSizeLimit(300, [&] { return RewriteJournalFile(folder.Log(), three); }));
+        EXPECT_EQ(ReadAll(folder.Log()), old);
+        EXPECT_TRUE(folder.Others().empty()) << "the half-written file is gone";
+    }
+    {
+        // Something that is no file stands where the journal goes: the rename fails.
+        Folder folder;
+        fs::create_directory(folder.Log());
+        EXPECT_EQ(RewriteJournalFile(folder.Log(), three), JournalWriteStatus::WriteError);
+        EXPECT_TRUE(fs::is_directory(folder.Log()));
+        EXPECT_TRUE(folder.Others().empty());
+    }
+    {
+        Folder folder;
+        WriteAll(folder.Log(), old);
+        ReadOnlyFolder readOnly(folder.Path());
+        if (!readOnly.Set())
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+        EXPECT_EQ(RewriteJournalFile(folder.Log(), three), JournalWriteStatus::WriteError);
+        EXPECT_EQ(ReadAll(folder.Log()), old);
+        // Deleting the last entries fails as well, and is not reported.
+        EXPECT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written);
+        EXPECT_EQ(ReadAll(folder.Log()), old);
+    }
+}
