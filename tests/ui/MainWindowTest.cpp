@@ -5,7 +5,10 @@
 #include "platform/Application.h"
 #include "platform/Image.h"
 #include "platform/Text.h"
+#include "windows/Qel_Gda.h"
+#include "windows/Qel_Inf.h"
 #include "windows/Qel_Opz.h"
+#include "windows/Qel_Sel.h"
 
 #include "UiTestSupport.h"
 
@@ -16,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -356,4 +360,46 @@ TEST(MainWindowNoBook, NothingDeals)
     for (TImage* slot : w.frmQel->img)
         EXPECT_TRUE(slot->isHidden());
     EXPECT_FALSE(w.frmQel->hbQel->isEnabled());
+}
+
+TEST_F(MainWindow, ShortcutsActWithTheMenuClosedAndOnlyWhenEnabled)
+{
+    struct Case {
+        QKeySequence keys;
+        QWidget* window;
+    };
+    const Case cases[] = {{QKeySequence(QStringLiteral("Alt+M")), w.frmOpz},
+                          {QKeySequence(QStringLiteral("Alt+S")), w.frmSEl},
+                          {QKeySequence(QStringLiteral("F1")), w.frmGda},
+                          {QKeySequence(QStringLiteral("Alt+I")), w.frmInf}};
+    for (const Case& c : cases) {
+        QWidget* opened = nullptr;
+        OnNextModal([&opened](QWidget* modal) {
+            opened = modal;
+            modal->close();
+        });
+        QTest::keySequence(main().edD, c.keys);
+        QTRY_VERIFY(opened != nullptr);
+        EXPECT_EQ(opened, c.window) << c.keys.toString().toStdString();
+        EXPECT_TRUE(main().edD->text().startsWith(QStringLiteral("Scrivi"))) << "no letter reached the question";
+    }
+    // "Giornale..." is disabled with no journal: its shortcut does nothing.
+    QTest::keySequence(main().edD, QKeySequence(QStringLiteral("Alt+G")));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainWindow, RightClickAnywhereOpensTheMenu)
+{
+    for (QWidget* target : {static_cast<QWidget*>(main().edD), main().pnlManoC}) {
+        QWidget* popup = nullptr;
+        QTimer::singleShot(50, [&popup] {
+            popup = QApplication::activePopupWidget();
+            if (popup)
+                popup->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, {5, 5}, target->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(target, &event);
+        EXPECT_EQ(popup, main().popOpz) << target->objectName().toStdString();
+    }
 }
