@@ -27,8 +27,13 @@ void Application::Adopt(std::unique_ptr<QWidget> window)
 
 int Application::Run()
 {
-    if (QWidget* main = MainForm(); main && !main->isVisible())
+    if (QWidget* main = MainForm(); main && !main->isVisible()) {
         main->show();
+        // Asked for explicitly: a borderless window on a display without a window manager is
+        // otherwise never made active, and its shortcuts would not act.
+        main->raise();
+        main->activateWindow();
+    }
     QApplication::exec();
     return 0;
 }
