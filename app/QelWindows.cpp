@@ -19,6 +19,7 @@ QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
     w.frmSEl = app.CreateForm<TfrmSEl>();
     w.frmOpz = app.CreateForm<TfrmOpz>();
     w.frmCode = app.CreateForm<TfrmCode>();
+    w.frmGiCo->SetCodePrompt(w.frmCode);
     w.frmQel->SetWindows(w);
     return w;
 }

@@ -2,8 +2,31 @@
 
 #include "app/Edition.h"
 #include "app/Qel_Main.h"
+#include "journal/JournalCode.h"
+#include "journal/Qel_code.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramDirectory.h"
+#include "platform/Text.h"
 
-TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main)
+#include <QAction>
+
+namespace {
+
+CivilDateTime ToCivil(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
+
+QString FileMessage(const QString& path, const char* text)
+{
+    return path + QLatin1Char('\r') + QLatin1String(text);
+}
+
+}  // namespace
+
+TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
@@ -13,5 +36,54 @@ TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main)
 void TfrmGiCo::FormCreate()
 {
     SetCaption(QelCaption(QStringLiteral("Giornale")));
-    // The journal is read here, from m_main's program directory, once the journal file exists.
+    LoadJournal();
+}
+
+QString TfrmGiCo::JournalPath() const
+{
+    return m_main.ProgramDirectoryPath() + QStringLiteral("QEL.LOG");
+}
+
+void TfrmGiCo::SetJournalCommand()
+{
+    if (m_main.mnuG)
+        m_main.mnuG->setEnabled(!m_journal.empty());
+}
+
+void TfrmGiCo::LoadJournal()
+{
+    m_journal.clear();
+    const QString path = JournalPath();
+    JournalLoad load = ReadJournalFile(ToFsPath(path));
+    // Without a file the journal command keeps its state.
+    if (load.status == JournalLoadStatus::NoFile)
+        return;
+    m_journal = std::move(load.entries);
+    if (load.status == JournalLoadStatus::ReadError)
+        ShowMessage(FileMessage(path, "Errore nella lettura."));
+    SetJournalCommand();
+}
+
+bool TfrmGiCo::SaveReading(const Reading& reading, const QString& question)
+{
+    const bool ok =
+        m_frmCode && m_frmCode->AskJournalCode(QStringLiteral("Codice giornale"), QStringLiteral("Nuovo:"));
+    const JournalCode code = m_frmCode ? m_frmCode->Code() : JournalCode();
+
+    const double savedAt = SavedAtFromCivil(ToCivil(m_clock()));
+    // The entry is in the Journal before the file is touched, and stays there if the write fails.
+    m_journal.push_back(MakeJournalEntry(reading, ApplyJournalCode(code, FromQString(question)), savedAt));
+
+    const QString path = JournalPath();
+    if (AppendJournalEntry(ToFsPath(path), m_journal.back()) != JournalWriteStatus::Written)
+        ShowMessage(FileMessage(path, "Errore nella scrittura."));
+    SetJournalCommand();
+    return ok;
+}
+
+void TfrmGiCo::RewriteJournal()
+{
+    const QString path = JournalPath();
+    if (RewriteJournalFile(ToFsPath(path), m_journal) != JournalWriteStatus::Written)
+        ShowWarning(FileMessage(path, "Errore nella scrittura."));
 }

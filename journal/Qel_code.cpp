@@ -1,7 +1,114 @@
 #include "journal/Qel_code.h"
 
+#include "controls/ShadeBtn.h"
+#include "platform/Font.h"
+#include "platform/Text.h"
+#include "windows/DialogLook.h"
+
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProxyStyle>
+
+namespace {
+
+// Every character of the code shows as "*", whatever the desktop's style would use.
+class StarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return '*';
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// An edit whose selection stays when the focus moves on to the buttons.
+class CodeEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        const int start = selectionStart();
+        const int length = selectedText().size();
+        QLineEdit::focusOutEvent(event);
+        if (start >= 0 && length > 0 && !hasSelectedText())
+            setSelection(start, length);
+    }
+};
+
+TShadeButton* DialogButton(QWidget* parent, const char* name, int left, const QString& caption, TBitBtnKind kind)
+{
+    auto* b = new TShadeButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, 57, 89, 28);
+    SetDialogLook(*b);
+    b->SetKind(kind);
+    b->SetCaption(caption);
+    return b;
+}
+
+}  // namespace
+
 TfrmCode::TfrmCode()
 {
     setObjectName(QStringLiteral("frmCode"));
     SetClientSize(201, 98);
+
+    lblIns = new QLabel(this);
+    lblIns->setObjectName(QStringLiteral("lblIns"));
+    lblIns->move(8, 6);
+
+    edCode = new CodeEdit(this);
+    edCode->setObjectName(QStringLiteral("edCode"));
+    edCode->setGeometry(8, 24, 185, 20);
+    edCode->setFrame(false);
+    edCode->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+    edCode->setMaxLength(static_cast<int>(kJournalCodeMax));
+    edCode->setEchoMode(QLineEdit::Password);
+    auto* stars = new StarStyle;
+    stars->setParent(edCode);
+    edCode->setStyle(stars);
+    QPalette edit = edCode->palette();
+    edit.setColor(QPalette::Base, Qt::white);
+    edit.setColor(QPalette::Text, Qt::black);
+    // The selection looks the same whether or not the window is active.
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        edit.setColor(QPalette::Inactive, role, edit.color(QPalette::Active, role));
+    edCode->setPalette(edit);
+
+    hbOK = DialogButton(this, "hbOK", 8, QStringLiteral("OK"), bkOK);
+    hbOK->SetModalResult(mrOk);
+    hbOK->SetConfirm(true);
+    hbAnnulla = DialogButton(this, "hbAnnulla", 104, QStringLiteral("Annulla"), bkCancel);
+    hbAnnulla->SetModalResult(mrCancel);
+    hbAnnulla->SetCancel(true);
+}
+
+bool TfrmCode::AskJournalCode(const QString& caption, const QString& label)
+{
+    SetCaption(caption);
+    lblIns->setText(label);
+    lblIns->adjustSize();
+    edCode->setText(ToQString(m_code.Text()));
+    if (ShowModal() != mrOk)
+        return false;
+    m_code = JournalCode(FromQString(edCode->text()));
+    return true;
+}
+
+void TfrmCode::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    FormShow();
+}
+
+void TfrmCode::FormShow()
+{
+    // As the edit takes the focus the code in force is selected, so that typing replaces it.
+    edCode->setFocus(Qt::ActiveWindowFocusReason);
+    edCode->selectAll();
 }

@@ -1,10 +1,34 @@
 #pragma once
 
+#include "journal/JournalCode.h"
 #include "platform/Form.h"
 
-// The journal code prompt; its caption is set by each caller.
+class QLabel;
+class QLineEdit;
+class TShadeButton;
+
+// The journal code prompt; its caption is set by each caller. It keeps the code in force for
+// the whole run, and nowhere else.
 class TfrmCode : public Form {
     Q_OBJECT
 public:
     TfrmCode();
+
+    // Shows the code in force for editing; true when the window was left with OK, which makes
+    // the edited text the code.
+    bool AskJournalCode(const QString& caption, const QString& label);
+    const JournalCode& Code() const { return m_code; }
+
+    QLabel* lblIns = nullptr;
+    QLineEdit* edCode = nullptr;
+    TShadeButton* hbOK = nullptr;
+    TShadeButton* hbAnnulla = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormShow();
+
+    JournalCode m_code;
 };

@@ -1,0 +1,511 @@
+#include "app/QelWindows.h"
+#include "app/Qel_Main.h"
+#include "controls/ShadeBtn.h"
+#include "journal/Qel_GiCo.h"
+#include "journal/Qel_code.h"
+#include "platform/Application.h"
+
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include <signal.h>
+#include <sys/resource.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+
+QByteArray Bytes(const std::string& s)
+{
+    return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string Zeros(std::size_t n)
+{
+    return std::string(n, '\0');
+}
+
+const std::string kSuitBytes = "\x05" "Cuori" + Zeros(3) + "\x06" "Quadri" + Zeros(2) + "\x05" "Fiori" + Zeros(3) +
+                               "\x06" "Picche" + Zeros(2) + "\x06" "Quadri" + Zeros(2) + "\x05" "Cuori" + Zeros(3);
+
+// "Andrà bene?" scrambled with the code "ab", worked out by hand: 'A' ^ 'a' = 20, 'n' ^ 'b' = 0C ...
+const std::string kScrambled = "\x20\x0C\x05\x10\x81\x42\x03\x07\x0F\x07\x5E";
+
+// Saved at 12:00 on 1 January 2000 (730120.5) and at 0:00 on 2 January 2000 (730121.0).
+const std::string kNoon = "\x00\x00\x00\x00\x11\x48\x26\x41"s;
+const std::string kMidnight = "\x00\x00\x00\x00\x12\x48\x26\x41"s;
+
+std::string Record(const std::string& savedAt, const std::string& question)
+{
+    return savedAt + static_cast<char>(question.size()) + question + Zeros(64 - question.size()) + "\x2A\x0B\x01" +
+           kSuitBytes;
+}
+
+Reading FinishedReading()
+{
+    Reading r;
+    r.turnedCount = 6;
+    r.signIndex = 42;
+    r.changedIndex = 11;
+    r.moving = true;
+    r.suitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Cuori"};
+    return r;
+}
+
+QDateTime At(int day, int hour)
+{
+    return QDateTime(QDate(2000, 1, day), QTime(hour, 0));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Answers the modal windows that come up, one step each in order, and notes what each showed.
+// A window beyond the steps is noted and closed, so that a test never hangs on it.
+class ModalScript {
+public:
+    struct Seen {
+        QString title;
+        QString text;  // a message box's text
+    };
+    using Step = std::function<void(QWidget* modal)>;
+
+    ModalScript()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start();
+    }
+
+    ModalScript& Then(Step step)
+    {
+        m_steps.push_back(std::move(step));
+        return *this;
+    }
+    // Presses the named button of whatever shows.
+    ModalScript& Press(const QString& button)
+    {
+        return Then([button](QWidget* modal) { Click(modal->findChild<QWidget*>(button)); });
+    }
+
+    const std::vector<Seen>& SeenModals() const { return m_seen; }
+
+    static void Click(QWidget* button)
+    {
+        ASSERT_NE(button, nullptr);
+        if (auto* standard = qobject_cast<QAbstractButton*>(button))
+            standard->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+
+private:
+    void Poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || m_busy)
+            return;
+        m_busy = true;
+        Seen seen{modal->windowTitle(), {}};
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            seen.text = box->text();
+        m_seen.push_back(seen);
+        (void)QTest::qWaitForWindowActive(modal, 1000);
+        if (m_steps.empty()) {
+            modal->close();
+        } else {
+            Step step = std::move(m_steps.front());
+            m_steps.pop_front();
+            step(modal);
+        }
+        // Whatever the step left open is closed, so that the next poll meets a new window.
+        if (modal->isVisible())
+            modal->close();
+        m_busy = false;
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+    std::vector<Seen> m_seen;
+    bool m_busy = false;
+};
+
+// Files may grow only to limit bytes while it lives, as with a full quota; the write gets an
+// error instead of the signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{limit, m_old.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler = SIG_DFL;
+};
+
+// The program's windows in a folder of their own, the journal's clock fixed.
+class Journal_ : public ::testing::Test {
+protected:
+    void Start()
+    {
+        app = std::make_unique<Application>(g_argc, g_argv);
+        w = CreateQelWindows(*app, folder.Path());
+        w.frmGiCo->SetClock([this] { return now; });
+    }
+    void Restart()
+    {
+        w = {};
+        app.reset();
+        Start();
+    }
+    TfrmGiCo& journal() { return *w.frmGiCo; }
+    QString LogPath() const { return folder.Path() + QStringLiteral("QEL.LOG"); }
+    QString Message(const char* text) const { return LogPath() + QLatin1Char('\n') + QLatin1String(text); }
+
+    // A code prompt step: types the text (replacing the code shown), then presses the button.
+    static ModalScript::Step Code(const QString& typed, const char* button)
+    {
+        return [typed, button](QWidget* modal) {
+            auto* edCode = modal->findChild<QLineEdit*>(QStringLiteral("edCode"));
+            ASSERT_NE(edCode, nullptr);
+            QTest::keyClicks(edCode, typed);
+            ModalScript::Click(modal->findChild<QWidget*>(QLatin1String(button)));
+        };
+    }
+
+    ProgramFolder folder;
+    std::unique_ptr<Application> app;
+    QelWindows w;
+    QDateTime now = At(1, 12);
+};
+
+using JournalStartup = Journal_;
+using JournalSave = Journal_;
+using JournalRewrite = Journal_;
+
+}  // namespace
+
+TEST(JournalCodePrompt, Layout)
+{
+    TfrmCode w;
+    EXPECT_EQ(w.size(), QSize(201, 98));
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(224, 224, 224));
+    EXPECT_EQ(w.lblIns->pos(), QPoint(8, 6));
+    EXPECT_EQ(w.edCode->geometry(), QRect(8, 24, 185, 20));
+    EXPECT_EQ(w.edCode->maxLength(), 127);
+    EXPECT_TRUE(w.edCode->font().bold());
+    EXPECT_FALSE(w.edCode->hasFrame());
+    w.edCode->setText(QStringLiteral("abc"));
+    EXPECT_EQ(w.edCode->displayText(), QStringLiteral("***"));
+    EXPECT_EQ(w.hbOK->geometry(), QRect(8, 57, 89, 28));
+    EXPECT_EQ(w.hbAnnulla->geometry(), QRect(104, 57, 89, 28));
+    EXPECT_EQ(w.hbOK->Caption(), QStringLiteral("OK"));
+    EXPECT_EQ(w.hbAnnulla->Caption(), QStringLiteral("Annulla"));
+    EXPECT_TRUE(w.hbOK->Confirm());
+    EXPECT_TRUE(w.hbAnnulla->Cancel());
+    EXPECT_EQ(w.hbOK->ModalResult(), mrOk);
+    EXPECT_EQ(w.hbAnnulla->ModalResult(), mrCancel);
+    EXPECT_EQ(w.hbOK->Kind(), bkOK);
+    EXPECT_EQ(w.hbAnnulla->Kind(), bkCancel);
+    EXPECT_EQ(w.hbOK->ColorBack(), clSilver);
+    EXPECT_EQ(w.hbAnnulla->BorderColor(), clRed);
+    EXPECT_EQ(w.hbAnnulla->Margin(), 6);
+    EXPECT_TRUE(w.Code().Empty());
+}
+
+TEST(JournalCodePrompt, OnlyOKChangesTheCode)
+{
+    TfrmCode w;
+    struct Case {
+        const char* what;
+        ModalScript::Step step;
+        bool result;
+        std::string code;
+    };
+    auto typeThen = [&w](QString typed, std::function<void()> end) {
+        return [&w, typed, end](QWidget*) {
+            QTest::keyClicks(w.edCode, typed);
+            end();
+        };
+    };
+    const auto ok = [&w] { ModalScript::Click(w.hbOK); };
+    const auto annulla = [&w] { ModalScript::Click(w.hbAnnulla); };
+    const Case cases[] = {
+        {"OK with nothing typed keeps the empty code", typeThen("", ok), true, ""},
+        {"OK takes the text", typeThen("luna", ok), true, "luna"},
+        {"Annulla after typing keeps the old code", typeThen("sole", annulla), false, "luna"},
+        {"Esc keeps it", typeThen("sole", [&w] { QTest::keyClick(w.edCode, Qt::Key_Escape); }), false, "luna"},
+        {"closing the window keeps it", typeThen("sole", [&w] { w.close(); }), false, "luna"},
+        {"Enter is OK", typeThen("stella", [&w] { QTest::keyClick(w.edCode, Qt::Key_Return); }), true, "stella"},
+        {"OK with the edit emptied clears the code",
+         [&w, ok](QWidget*) {
+             QTest::keyClick(w.edCode, Qt::Key_Delete);
+             ok();
+         },
+         true, ""},
+        {"at most 127 characters", typeThen(QString(130, QLatin1Char('x')), ok), true, std::string(127, 'x')},
+    };
+    std::string shownBefore;
+    for (const Case& c : cases) {
+        bool focused = false;
+        QString prefilled;
+        ModalScript script;
+        script.Then([&](QWidget* modal) {
+            focused = w.edCode->hasFocus();
+            // The code in force is shown and selected, so that typing replaces it.
+            prefilled = w.edCode->hasSelectedText() || w.edCode->text().isEmpty() ? w.edCode->text() : QString();
+            c.step(modal);
+        });
+        const std::string before = w.Code().Text();
+        EXPECT_EQ(w.AskJournalCode(QStringLiteral("Giornale"), QStringLiteral("Nuovo codice:")), c.result) << c.what;
+        EXPECT_EQ(w.Code().Text(), c.code) << c.what;
+        EXPECT_TRUE(focused) << c.what;
+        EXPECT_EQ(prefilled.toStdString(), before) << c.what;
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Giornale"));
+        EXPECT_EQ(w.lblIns->text(), QStringLiteral("Nuovo codice:"));
+        ASSERT_EQ(script.SeenModals().size(), 1u) << c.what;
+    }
+}
+
+TEST(JournalCodePrompt, TheCodeIsHeldInWindows1252)
+{
+    TfrmCode w;
+    ModalScript script;
+    script.Then([&w](QWidget*) {
+        for (const QString& c : {QStringLiteral("€"), QStringLiteral("à"), QStringLiteral("ж")})
+            QTest::sendKeyEvent(QTest::Click, w.edCode, Qt::Key_unknown, c, Qt::NoModifier);
+        ModalScript::Click(w.hbOK);
+    });
+    EXPECT_TRUE(w.AskJournalCode(QStringLiteral("Codice giornale"), QStringLiteral("Nuovo:")));
+    EXPECT_EQ(w.Code().Text(), "\x80\xE0?");
+}
+
+TEST_F(JournalStartup, LoadsTheFileAndSetsTheJournalCommand)
+{
+    struct Case {
+        const char* what;
+        std::optional<std::string> file;
+        std::size_t entries;
+        bool mnuG;
+        std::vector<QString> messages;
+    };
+    const std::string rec = Record(kNoon, "Andr\xE0 bene?");
+    const Case cases[] = {
+        {"no file", std::nullopt, 0, false, {}},
+        {"an empty file", "", 0, false, {}},
+        {"two records", rec + rec, 2, true, {}},
+        {"two and a half records", rec + rec + rec.substr(0, 65), 2, true, {Message("Errore nella lettura.")}},
+        {"half a record", rec.substr(0, 65), 0, false, {Message("Errore nella lettura.")}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(LogPath());
+        if (c.file)
+            folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(*c.file));
+        ModalScript script;
+        script.Press(QStringLiteral("OK"));
+        Restart();
+        EXPECT_EQ(journal().Entries().size(), c.entries) << c.what;
+        EXPECT_EQ(w.frmQel->mnuG->isEnabled(), c.mnuG) << c.what;
+        std::vector<QString> messages;
+        for (const auto& seen : script.SeenModals()) {
+            messages.push_back(seen.text);
+            EXPECT_EQ(seen.title, QStringLiteral("qel_ui_tests"));
+        }
+        EXPECT_EQ(messages, c.messages) << c.what;
+    }
+}
+
+TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
+{
+    Start();
+    EXPECT_FALSE(w.frmQel->mnuG->isEnabled());
+    const QString question = QStringLiteral("Andrà bene?");
+    {
+        ModalScript script;
+        QString caption, label, shown;
+        script.Then([&](QWidget* modal) {
+            caption = modal->windowTitle();
+            label = w.frmCode->lblIns->text();
+            shown = w.frmCode->edCode->text();
+            Code(QStringLiteral("ab"), "hbOK")(modal);
+        });
+        EXPECT_TRUE(journal().SaveReading(FinishedReading(), question));
+        EXPECT_EQ(caption, QStringLiteral("Codice giornale"));
+        EXPECT_EQ(label, QStringLiteral("Nuovo:"));
+        EXPECT_TRUE(shown.isEmpty()) << "the code is empty at start";
+        EXPECT_EQ(script.SeenModals().size(), 1u) << "no message";
+    }
+    const QByteArray first = Bytes(Record(kNoon, kScrambled));
+    EXPECT_EQ(ReadFile(LogPath()), first);
+    EXPECT_TRUE(w.frmQel->mnuG->isEnabled());
+
+    // Annulla after typing another code: saved all the same, under the old code.
+    now = At(2, 0);
+    {
+        ModalScript script;
+        QString shown;
+        script.Then([&](QWidget* modal) {
+            shown = w.frmCode->edCode->displayText();
+            Code(QStringLiteral("zz"), "hbAnnulla")(modal);
+        });
+        EXPECT_FALSE(journal().SaveReading(FinishedReading(), question));
+        EXPECT_EQ(shown, QStringLiteral("**"));
+    }
+    EXPECT_EQ(ReadFile(LogPath()), first + Bytes(Record(kMidnight, kScrambled)));
+
+    // With the code emptied the question is stored in clear; an empty question has length 0.
+    {
+        ModalScript script;
+        script.Then([](QWidget* modal) {
+            QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("edCode")), Qt::Key_Delete);
+            ModalScript::Click(modal->findChild<QWidget*>(QStringLiteral("hbOK")));
+        });
+        EXPECT_TRUE(journal().SaveReading(FinishedReading(), QString()));
+        script.Then(Code(QString(), "hbOK"));
+        EXPECT_TRUE(journal().SaveReading(FinishedReading(), question));
+    }
+    const QByteArray all = ReadFile(LogPath());
+    ASSERT_EQ(all.size(), 4 * 130);
+    EXPECT_EQ(all.mid(260, 130), Bytes(Record(kMidnight, "")));
+    EXPECT_EQ(all.mid(390, 130), Bytes(Record(kMidnight, "Andr\xE0 bene?")));
+    EXPECT_EQ(journal().Entries().size(), 4u);
+
+    // After a restart the journal is there and its command enabled.
+    Restart();
+    EXPECT_EQ(journal().Entries().size(), 4u);
+    EXPECT_TRUE(w.frmQel->mnuG->isEnabled());
+    EXPECT_EQ(journal().Entries()[0].Question, kScrambled);
+}
+
+TEST_F(JournalSave, AFailedWriteIsReportedAndTheFileStaysWholeRecords)
+{
+    Start();
+    folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(Record(kNoon, "prima")));
+    journal().LoadJournal();
+    const QByteArray before = ReadFile(LogPath());
+    {
+        // Room for 50 bytes more: the record is cut short, then cut back off.
+        ModalScript script;
+        script.Then(Code(QStringLiteral("ab"), "hbOK")).Press(QStringLiteral("OK"));
+        bool ok = false;
+        {
+            FileSizeLimit limit(130 + 50);
+            ok = journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
+        }
+        EXPECT_TRUE(ok) << "the result is the code prompt's";
+        ASSERT_EQ(script.SeenModals().size(), 2u);
+        EXPECT_EQ(script.SeenModals()[1].text, Message("Errore nella scrittura."));
+        EXPECT_EQ(script.SeenModals()[1].title, QStringLiteral("qel_ui_tests"));
+    }
+    EXPECT_EQ(ReadFile(LogPath()), before);
+    EXPECT_EQ(journal().Entries().size(), 2u) << "the entry stays in the Journal";
+    EXPECT_EQ(journal().Entries()[1].Question, kScrambled);
+
+    // The next save, with room again, lands on a record boundary.
+    {
+        ModalScript script;
+        script.Then(Code(QString(), "hbOK"));
+        journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
+        EXPECT_EQ(script.SeenModals().size(), 1u);
+    }
+    EXPECT_EQ(ReadFile(LogPath()), before + Bytes(Record(kNoon, kScrambled)));
+}
+
+TEST_F(JournalSave, FullDiskAndAFolderInTheWay)
+{
+    Start();
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"full disk", [this] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), LogPath())); }},
+        {"a folder where the file goes", [this] { ASSERT_TRUE(QDir().mkdir(LogPath())); }},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        ModalScript script;
+        script.Then(Code(QString(), "hbAnnulla")).Press(QStringLiteral("OK"));
+        EXPECT_FALSE(journal().SaveReading(FinishedReading(), QStringLiteral("domanda")));
+        ASSERT_EQ(script.SeenModals().size(), 2u) << c.what;
+        EXPECT_EQ(script.SeenModals()[1].text, Message("Errore nella scrittura.")) << c.what;
+        EXPECT_TRUE(w.frmQel->mnuG->isEnabled()) << c.what;
+        QFile::remove(LogPath());
+        QDir().rmdir(LogPath());
+    }
+    EXPECT_EQ(journal().Entries().size(), 2u);
+}
+
+TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
+{
+    const std::string a = Record(kNoon, "uno"), b = Record(kNoon, "due"), c = Record(kMidnight, "tre");
+    folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(a + b + c));
+    Start();
+    ASSERT_EQ(journal().Entries().size(), 3u);
+
+    // Deleting "due" while the new file can grow to 200 bytes only: the rewrite fails half way.
+    journal().Entries().erase(journal().Entries().begin() + 1);
+    {
+        ModalScript script;
+        script.Press(QStringLiteral("OK"));
+        {
+            FileSizeLimit limit(200);
+            journal().RewriteJournal();
+        }
+        ASSERT_EQ(script.SeenModals().size(), 1u);
+        EXPECT_EQ(script.SeenModals()[0].text, Message("Errore nella scrittura."));
+        EXPECT_EQ(script.SeenModals()[0].title, QStringLiteral("Attenzione"));
+    }
+    EXPECT_EQ(ReadFile(LogPath()), Bytes(a + b + c));
+    journal().LoadJournal();
+    EXPECT_EQ(journal().Entries().size(), 3u) << "the reload shows what the file holds";
+
+    // With room the same deletion goes through, without a message.
+    journal().Entries().erase(journal().Entries().begin() + 1);
+    {
+        ModalScript script;
+        journal().RewriteJournal();
+        EXPECT_TRUE(script.SeenModals().empty());
+    }
+    EXPECT_EQ(ReadFile(LogPath()), Bytes(a + c));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"QEL.LOG"}));
+
+    // Deleting the rest removes the file; the reload finds none and leaves the command enabled.
+    journal().Entries().clear();
+    journal().RewriteJournal();
+    EXPECT_FALSE(QFile::exists(LogPath()));
+    journal().LoadJournal();
+    EXPECT_TRUE(journal().Entries().empty());
+    EXPECT_TRUE(w.frmQel->mnuG->isEnabled());
+}
