@@ -1,15 +1,226 @@
 #include "windows/Qel_Sel.h"
 
 #include "app/Edition.h"
+#include "controls/ShadeBtn.h"
+#include "controls/TabPanel.h"
+#include "platform/Notebook.h"
+#include "windows/DialogLook.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+struct SignPage {
+    const char* tab;
+    const char* title;
+    const char* sentenza;  // row at y 21
+    const char* immagine;  // row at y 36
+    const char* animal;    // row at y 51
+    const char* body;      // row at y 66
+    bool longText;         // its memo scrolls
+    const char* text;
+};
+
+constexpr std::array<SignPage, TfrmSEl::kPageCount> kPages{{
+    {"il Creativo", "è forte, è il cielo, il padre", "estate, sud", "autunno-inverno, nord-ovest",
+     "opera nel cavallo", "opera nel capo", false,
+     "Posto nella famiglia: il padre, il capo della casa.\n"
+     "Natura: la forza instancabile, il moto che non si ferma mai.\n"
+     "Stagione e direzione: il tardo autunno e l'inizio dell'inverno, il nord-ovest.\n"
+     "Animale: il cavallo, buono, vecchio, magro o selvaggio.\n"
+     "Parte del corpo: il capo, che guida tutto il corpo.\n"
+     "Immagini: il cielo, il cerchio, il principe, la giada e il metallo.\n"
+     "E ancora: il freddo, il ghiaccio, il rosso intenso, i frutti degli alberi."},
+    {"il Ricettivo", "è devoto, è la terra, la madre", "inverno, nord", "estate-autunno, sud-ovest",
+     "opera nella vacca", "opera nella cavità addominale", false,
+     "Posto nella famiglia: la madre, che accoglie e nutre.\n"
+     "Natura: la dedizione, la docilità che porta a compimento ciò che il cielo inizia.\n"
+     "Stagione e direzione: la tarda estate e l'inizio dell'autunno, il sud-ovest.\n"
+     "Animale: la vacca con il suo vitello.\n"
+     "Parte del corpo: il ventre, la cavità addominale.\n"
+     "Immagini: la terra, la stoffa, il paiolo, la parsimonia, la pianura.\n"
+     "E ancora: il grande carro, la forma, la moltitudine, il manico; fra i suoli, il nero."},
+    {"l'Eccitante", "è moto, è il tuono, il figlio primogenito", "inverno-primavera, nord-est",
+     "primavera, est", "opera nel drago", "opera nel piede", true,
+     "Posto nella famiglia: il figlio primogenito.\n"
+     "Natura: il moto, il risveglio, la scossa che fa uscire ogni cosa.\n"
+     "Stagione e direzione: la primavera, l'est, dove tutto comincia.\n"
+     "Animale: il drago, che si leva dalle profondità.\n"
+     "Parte del corpo: il piede, che si mette in cammino.\n"
+     "Immagini: il tuono, il giallo scuro, il dispiegarsi.\n"
+     "La grande strada, la decisione e la veemenza.\n"
+     "Il bambù giovane e verde, il giunco e la canna.\n"
+     "Fra i cavalli: quelli che nitriscono bene,\n"
+     "quelli dalle zampe posteriori bianche, quelli che galoppano,\n"
+     "quelli con una stella bianca sulla fronte.\n"
+     "Fra le piante utili: i legumi.\n"
+     "In ultimo: ciò che è forte e rigoglioso."},
+    {"l'Abissale", "è pericoloso, è l'acqua o le nubi, il figlio mediano", "autunno, ovest", "inverno, nord",
+     "opera nel maiale", "opera nell'orecchio", true,
+     "Posto nella famiglia: il figlio mediano.\n"
+     "Natura: il pericolo, ciò che sprofonda e scorre senza fermarsi.\n"
+     "Stagione e direzione: il pieno inverno, il nord.\n"
+     "Animale: il maiale.\n"
+     "Parte del corpo: l'orecchio, che ascolta nel buio.\n"
+     "Immagini: l'acqua, i fossi e i canali, l'agguato nascosto.\n"
+     "Ciò che si piega e si raddrizza: l'arco e la ruota.\n"
+     "Fra gli uomini: i malinconici, i malati di cuore, chi soffre d'orecchi.\n"
+     "È il segno del sangue, il rosso.\n"
+     "Fra i cavalli: quelli dal bel dorso, dal coraggio selvaggio,\n"
+     "dalla testa china, dagli zoccoli sottili, quelli che inciampano.\n"
+     "Fra i carri: quelli pieni di difetti.\n"
+     "La penetrazione, la luna, i ladri.\n"
+     "Fra gli alberi: quelli dal cuore del legno duro e compatto."},
+    {"l'Arresto", "è fermarsi, è il monte, il figlio minore", "autunno-inverno, nord-ovest",
+     "inverno-primavera, nord-est", "opera nel cane", "opera nella mano", false,
+     "Posto nella famiglia: il figlio minore.\n"
+     "Natura: la quiete, il fermarsi al momento giusto.\n"
+     "Stagione e direzione: la fine dell'inverno e l'inizio della primavera, il nord-est.\n"
+     "Animale: il cane, che fa la guardia; e anche il topo.\n"
+     "Parte del corpo: la mano, che trattiene; e anche le dita.\n"
+     "Immagini: il monte, il sentiero di traverso, le piccole pietre.\n"
+     "E ancora: le porte, i frutti e i semi, i guardiani; gli alberi duri e nodosi."},
+    {"il Mite", "è penetrazione, è il vento o il legno, la figlia maggiore", "estate-autunno, sud-ovest",
+     "primavera-estate, sud-est", "opera nel gallo", "opera nelle cosce", true,
+     "Posto nella famiglia: la figlia maggiore.\n"
+     "Natura: la penetrazione dolce e continua, che arriva ovunque.\n"
+     "Stagione e direzione: la fine della primavera e l'inizio dell'estate, il sud-est.\n"
+     "Animale: il gallo.\n"
+     "Parte del corpo: le cosce.\n"
+     "Immagini: il vento e il legno, che entrano in ogni cosa.\n"
+     "Il filo a piombo, il lavoro, il bianco.\n"
+     "Ciò che è lungo e ciò che è alto.\n"
+     "L'avanzare e il ritrarsi, l'indecisione, l'odore.\n"
+     "Fra gli uomini: quelli dai capelli grigi, dalla fronte ampia,\n"
+     "dal molto bianco negli occhi;\n"
+     "quelli vicini al guadagno, che al mercato ottengono il triplo.\n"
+     "In ultimo: il segno della veemenza."},
+    {"il Risaltante", "è lucente o condizionato, è il sole o il fulmine, il fuoco, la figlia mediana",
+     "primavera, est", "estate, sud", "opera nel fagiano", "opera nell'occhio", true,
+     "Posto nella famiglia: la figlia mediana.\n"
+     "Natura: la luce che si appoggia, chiara per ciò a cui aderisce.\n"
+     "Stagione e direzione: l'estate, il sud, dove le cose si vedono l'una l'altra.\n"
+     "Animale: il fagiano, dalle belle piume.\n"
+     "Parte del corpo: l'occhio.\n"
+     "Immagini: il fuoco, il sole, il fulmine.\n"
+     "La corazza e l'elmo, le lance e le armi.\n"
+     "Fra gli uomini: quelli dal grande ventre.\n"
+     "È il segno dell'aridità.\n"
+     "La tartaruga, il granchio, la lumaca, la conchiglia,\n"
+     "la testuggine dal becco di falco:\n"
+     "tutto ciò che è duro fuori e molle dentro.\n"
+     "Fra gli alberi: quelli secchi nella parte alta del tronco."},
+    {"il Sereno", "è letizia, è il lago, la figlia minore", "primavera-estate, sud-est", "autunno, ovest",
+     "opera nella pecora", "opera nella bocca", false,
+     "Posto nella famiglia: la figlia minore.\n"
+     "Natura: la letizia, la gioia serena che si comunica agli altri.\n"
+     "Stagione e direzione: il pieno autunno, l'ovest.\n"
+     "Animale: la pecora.\n"
+     "Parte del corpo: la bocca e la lingua.\n"
+     "Immagini: il lago, la maga, il rompere e lo spezzare.\n"
+     "E ancora: il cadere e lo scoppiare; il suolo duro e salato; la concubina."},
+}};
+
+// The legend's four labels, level with the attribute rows of every page.
+constexpr std::array<std::pair<const char*, const char*>, 4> kLegend{{
+    {"Label10", "sentenza (statico)"},
+    {"Label20", "immagine (dinamico)"},
+    {"Label89", "animale simbolico"},
+    {"Label88", "parte del corpo"},
+}};
+
+QLabel* Label(QWidget* parent, int number, int left, int top, const char* text)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QStringLiteral("Label%1").arg(number));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPlainTextEdit* SignMemo(QWidget* page, int number, const SignPage& sign)
+{
+    auto* memo = new QPlainTextEdit(page);
+    memo->setObjectName(QStringLiteral("Memo%1").arg(number));
+    memo->setGeometry(8, 90, 473, 121);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setReadOnly(true);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setVerticalScrollBarPolicy(sign.longText ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QPalette p = memo->palette();
+    p.setColor(QPalette::Base, ToQColor(clWindow));
+    p.setColor(QPalette::Text, ToQColor(clWindowText));
+    memo->setPalette(p);
+    memo->setPlainText(QString::fromUtf8(sign.text));
+    return memo;
+}
+
+}  // namespace
 
 TfrmSEl::TfrmSEl()
 {
     setObjectName(QStringLiteral("frmSEl"));
+    SetClientSize(505, 290);
+
+    tpSel = new TTabPanel(this);
+    tpSel->setObjectName(QStringLiteral("tpSel"));
+    tpSel->setGeometry(4, 3, 493, 244);
+    tpSel->SetTabHeight(20);
+
+    nbSel = new TNotebook(tpSel);
+    nbSel->setObjectName(QStringLiteral("nbSel"));
+    nbSel->SetAlignClient(true);
+    for (int i = 0; i < kPageCount; ++i) {
+        const SignPage& sign = kPages[i];
+        QWidget* page = nbSel->AddPage(QString::fromUtf8(sign.tab));
+        const int first = i * 10 + 1;
+        QLabel* title = Label(page, first, i == 0 ? 8 : 4, 3, sign.title);
+        if (i > 0)
+            title->resize(433, title->height());
+        const int column = i == 2 ? 240 : 244;
+        Label(page, first + 1, column, 21, sign.sentenza);
+        Label(page, first + 2, column, 36, sign.immagine);
+        Label(page, first + 3, column, 66, sign.body);
+        Label(page, first + 4, column, 51, sign.animal);
+        Memo[i] = SignMemo(page, i + 1, sign);
+    }
+    tpSel->SetNotebook(nbSel);
+    tpSel->SetTabIndex(0);
+
+    // Above the notebook, so that it stays in place whatever page is shown.
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(120, 42, 113, 67);
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setAutoFillBackground(true);
+    QPalette legend = Panel1->palette();
+    legend.setColor(QPalette::Window, ToQColor(clWindow));
+    Panel1->setPalette(legend);
+    for (int row = 0; row < static_cast<int>(kLegend.size()); ++row) {
+        auto* label = new QLabel(QString::fromUtf8(kLegend[row].second), Panel1);
+        label->setObjectName(QLatin1String(kLegend[row].first));
+        label->move(4, 3 + 15 * row);
+        label->adjustSize();
+    }
+
+    hbOk = new TShadeButton(this);
+    hbOk->setObjectName(QStringLiteral("hbOk"));
+    hbOk->setGeometry(200, 257, 88, 27);
+    SetDialogLook(*hbOk);
+    hbOk->SetBorderHi(clQelGrey);
+    hbOk->SetBorderLo(clBlack);
+    hbOk->SetMargin(8);
+    hbOk->SetKind(bkOK);
+    hbOk->SetCaption(QStringLiteral("OK"));
+    hbOk->SetConfirm(true);
+
     FormCreate();
 }
 
 void TfrmSEl::FormCreate()
 {
-    SetClientSize(505, 290);
     SetCaption(QelCaption(QStringLiteral("Segni Elementari")));
 }

@@ -1,0 +1,364 @@
+#include "platform/SpeedButton.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+
+#include <algorithm>
+
+namespace {
+
+struct Placement {
+    TPoint glyph;
+    TPoint text;
+};
+
+// Glyph (gw x gh) and caption (tw x th) on a w x h face; an absent part has size 0.
+Placement Place(int w, int h, int gw, int gh, int tw, int th, TSpeedButton::TButtonLayout layout, int margin,
+                int spacing)
+{
+    const bool across = layout == TSpeedButton::blGlyphLeft || layout == TSpeedButton::blGlyphRight;
+    const int room = across ? w : h;
+    const int ga = across ? gw : gh;
+    const int ta = across ? tw : th;
+    const bool both = ga > 0 && ta > 0;
+    int m = margin;
+    int s = both ? spacing : 0;
+    if (m < 0) {
+        if (s < 0)
+            m = s = (room - ga - ta) / 3;
+        else
+            m = (room - ga - s - ta) / 2;
+    } else if (s < 0) {
+        s = (room - m - ga - ta) / 2;
+    }
+    int glyphAlong = m;
+    int textAlong = m + ga + s;
+    if (layout == TSpeedButton::blGlyphRight || layout == TSpeedButton::blGlyphBottom) {
+        glyphAlong = room - m - ga;
+        textAlong = glyphAlong - s - ta;
+    }
+    Placement out;
+    if (across) {
+        out.glyph = {glyphAlong, (h - gh) / 2};
+        out.text = {textAlong, (h - th) / 2};
+    } else {
+        out.glyph = {(w - gw) / 2, glyphAlong};
+        out.text = {(w - tw) / 2, textAlong};
+    }
+    return out;
+}
+
+}  // namespace
+
+TSpeedButton::TSpeedButton(QWidget* parent) : QWidget(parent)
+{
+    resize(25, 25);
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TSpeedButton::SetCaption(const QString& value)
+{
+    if (m_caption == value)
+        return;
+    m_caption = value;
+    update();
+}
+
+void TSpeedButton::SetFontColor(TColor value)
+{
+    if (m_fontColor == value)
+        return;
+    m_fontColor = value;
+    update();
+}
+
+void TSpeedButton::SetGlyph(const QImage& value)
+{
+    m_glyph = value;
+    update();
+}
+
+void TSpeedButton::SetNumGlyphs(int value)
+{
+    value = std::clamp(value, 1, 4);
+    if (m_numGlyphs == value)
+        return;
+    m_numGlyphs = value;
+    update();
+}
+
+void TSpeedButton::SetLayout(TButtonLayout value)
+{
+    if (m_layout == value)
+        return;
+    m_layout = value;
+    update();
+}
+
+void TSpeedButton::SetMargin(int value)
+{
+    if (m_margin == value)
+        return;
+    m_margin = value;
+    update();
+}
+
+void TSpeedButton::SetSpacing(int value)
+{
+    if (m_spacing == value)
+        return;
+    m_spacing = value;
+    update();
+}
+
+void TSpeedButton::SetGroupIndex(int value)
+{
+    if (m_groupIndex == value)
+        return;
+    m_groupIndex = value;
+    if (value == 0 && m_down) {
+        m_down = false;
+        update();
+    } else if (m_down) {
+        // Joining a group down: the group keeps one button down.
+        NotifyGroup();
+    }
+}
+
+void TSpeedButton::SetDown(bool value)
+{
+    if (m_groupIndex == 0)
+        value = false;
+    if (value == m_down)
+        return;
+    if (m_down && !m_allowAllUp)
+        return;
+    m_down = value;
+    update();
+    if (value)
+        NotifyGroup();
+}
+
+void TSpeedButton::SetAllowAllUp(bool value)
+{
+    m_allowAllUp = value;
+    if (m_groupIndex == 0 || !parentWidget())
+        return;
+    for (QObject* child : parentWidget()->children())
+        if (auto* b = qobject_cast<TSpeedButton*>(child); b && b->m_groupIndex == m_groupIndex)
+            b->m_allowAllUp = value;
+}
+
+TButtonState TSpeedButton::State() const
+{
+    if (!isEnabled())
+        return bsDisabled;
+    if (m_pressedLook)
+        return bsDown;
+    return m_down ? bsExclusive : bsUp;
+}
+
+void TSpeedButton::Click()
+{
+    emit OnClick();
+}
+
+void TSpeedButton::NotifyGroup()
+{
+    if (!parentWidget()) {
+        ButtonPressed(m_groupIndex, this);
+        return;
+    }
+    const QObjectList siblings = parentWidget()->children();
+    for (QObject* child : siblings)
+        if (auto* b = qobject_cast<TSpeedButton*>(child))
+            b->ButtonPressed(m_groupIndex, this);
+}
+
+void TSpeedButton::ButtonPressed(int groupIndex, TSpeedButton* sender)
+{
+    if (sender == this || groupIndex == 0 || groupIndex != m_groupIndex || !m_down)
+        return;
+    m_down = false;
+    update();
+}
+
+QImage TSpeedButton::GlyphImage(TButtonState state) const
+{
+    if (m_glyph.isNull())
+        return {};
+    const int cellWidth = m_glyph.width() / m_numGlyphs;
+    const int h = m_glyph.height();
+    int index = 0;
+    switch (state) {
+    case bsUp: index = 0; break;
+    case bsDisabled: index = 1; break;
+    case bsDown: index = 2; break;
+    case bsExclusive: index = 3; break;
+    }
+    const bool generateDisabled = state == bsDisabled && index >= m_numGlyphs;
+    if (index >= m_numGlyphs)
+        index = 0;
+
+    const QRgb transparent = m_glyph.pixel(0, h - 1) & 0xFFFFFF;
+    QImage cell(cellWidth, h, QImage::Format_ARGB32);
+    cell.fill(Qt::transparent);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < cellWidth; ++x) {
+            const QRgb c = m_glyph.pixel(index * cellWidth + x, y) & 0xFFFFFF;
+            if (c != transparent)
+                cell.setPixel(x, y, 0xFF000000 | c);
+        }
+    if (!generateDisabled)
+        return cell;
+
+    // Without a greyed image of its own, the dark parts of the glyph are embossed: shadow
+    // over a highlight one pixel down and to the right.
+    QImage embossed(cellWidth, h, QImage::Format_ARGB32);
+    embossed.fill(Qt::transparent);
+    const QRgb hi = 0xFF000000 | (ToQColor(clBtnHighlight).rgb() & 0xFFFFFF);
+    const QRgb shadow = 0xFF000000 | (ToQColor(clBtnShadow).rgb() & 0xFFFFFF);
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                const QRgb c = cell.pixel(x, y);
+                if (qAlpha(c) == 0 || qGray(c) >= 192)
+                    continue;
+                const int d = pass == 0 ? 1 : 0;
+                if (embossed.valid(x + d, y + d))
+                    embossed.setPixel(x + d, y + d, pass == 0 ? hi : shadow);
+            }
+    return embossed;
+}
+
+void TSpeedButton::Paint(TCanvas& canvas)
+{
+    const int w = width();
+    const int h = height();
+    const TButtonState state = State();
+    const bool sunken = state == bsDown || state == bsExclusive;
+
+    canvas.SetBrushStyle(BrushStyle::Solid);
+    canvas.SetBrushColor(clBtnFace);
+    canvas.FillRect({0, 0, w, h});
+    if (state == bsExclusive) {
+        // A latched button shows a face dithered with the highlight.
+        for (int y = 2; y < h - 1; ++y)
+            for (int x = 2 + (y & 1); x < w - 1; x += 2)
+                canvas.SetPixel(x, y, clBtnHighlight);
+    }
+
+    canvas.SetPenColor(clWindowFrame);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(w - 1, 0);
+    canvas.LineTo(w - 1, h - 1);
+    canvas.LineTo(0, h - 1);
+    canvas.LineTo(0, 0);
+    if (sunken) {
+        canvas.SetPenColor(clBtnShadow);
+        canvas.MoveTo(1, h - 2);
+        canvas.LineTo(1, 1);
+        canvas.LineTo(w - 1, 1);
+    } else {
+        canvas.SetPenColor(clBtnHighlight);
+        canvas.MoveTo(1, h - 3);
+        canvas.LineTo(1, 1);
+        canvas.LineTo(w - 2, 1);
+        canvas.SetPenColor(clBtnShadow);
+        canvas.MoveTo(1, h - 2);
+        canvas.LineTo(w - 2, h - 2);
+        canvas.LineTo(w - 2, 0);
+    }
+
+    canvas.SetFont(font());
+    const QImage glyph = GlyphImage(state);
+    const PrefixedText text = ReadPrefixes(m_caption);
+    const bool hasCaption = !text.text.isEmpty();
+    const int tw = hasCaption ? canvas.TextWidth(text.text) : 0;
+    const int th = hasCaption ? canvas.TextHeight(text.text) : 0;
+    const Placement at = Place(w, h, glyph.width(), glyph.height(), tw, th, m_layout, m_margin, m_spacing);
+    // A pressed face moves its content a pixel down and to the right.
+    const int shift = sunken ? 1 : 0;
+    if (!glyph.isNull())
+        canvas.Draw(at.glyph.X + shift, at.glyph.Y + shift, glyph);
+    if (hasCaption) {
+        canvas.SetBrushStyle(BrushStyle::Clear);
+        const unsigned flags = DT_SINGLELINE | DT_NOCLIP;
+        const TRect r{at.text.X + shift, at.text.Y + shift, at.text.X + shift + tw, at.text.Y + shift + th};
+        if (state == bsDisabled) {
+            TRect lit = r;
+            OffsetRect(lit, 1, 1);
+            canvas.SetFontColor(clBtnHighlight);
+            canvas.DrawText(m_caption, lit, flags);
+            canvas.SetFontColor(clBtnShadow);
+        } else {
+            canvas.SetFontColor(m_fontColor);
+        }
+        canvas.DrawText(m_caption, r, flags);
+    }
+}
+
+void TSpeedButton::paintEvent(QPaintEvent*)
+{
+    TCanvas canvas(this);
+    Paint(canvas);
+}
+
+void TSpeedButton::SetPressedLook(bool value)
+{
+    if (m_pressedLook == value)
+        return;
+    m_pressedLook = value;
+    update();
+}
+
+void TSpeedButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !isEnabled()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_tracking = true;
+    SetPressedLook(true);
+    event->accept();
+}
+
+void TSpeedButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_tracking)
+        SetPressedLook(rect().contains(event->position().toPoint()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_tracking || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_tracking = false;
+    SetPressedLook(false);
+    event->accept();
+    if (!rect().contains(event->position().toPoint()))
+        return;
+    if (m_groupIndex != 0) {
+        if (m_down && m_allowAllUp)
+            SetDown(false);
+        else if (!m_down)
+            SetDown(true);
+    }
+    Click();
+}
+
+void TSpeedButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) {
+        if (!isEnabled()) {
+            m_tracking = false;
+            m_pressedLook = false;
+        }
+        update();
+    }
+    QWidget::changeEvent(event);
+}
