@@ -2,12 +2,36 @@
 
 #include "platform/Form.h"
 
-// The guide.
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class TShadeButton;
+
+// The guide: how a consultation goes, and four notes. Resizable, but never so narrow that the
+// beginning of its red line breaks, nor lower than twice its bottom panel.
 class TfrmGda : public Form {
     Q_OBJECT
 public:
     TfrmGda();
 
+    // The smallest client width: the beginning of lblClick's caption on one line.
+    int MinimumClientWidth() const;
+    // The smallest outer height: twice the bottom panel.
+    int MinimumOuterHeight() const;
+
+    QFrame* Panel1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QFrame* pnlNote = nullptr;
+    QLabel* lblClick = nullptr;
+    QPlainTextEdit* Memo2 = nullptr;
+    QFrame* pnlOk = nullptr;
+    TShadeButton* hbOK = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void FormCreate();
+    void FormResize();
+    void ArrangePanels();
 };

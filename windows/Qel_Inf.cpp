@@ -1,14 +1,101 @@
 #include "windows/Qel_Inf.h"
 
+#include "controls/ShadeBtn.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "windows/DialogLook.h"
+#include "windows/Pictures.h"
+
+#include <QLabel>
+
+#include <algorithm>
+
+namespace {
+
+QFont PixelFont(const QString& family, int characterHeight)
+{
+    QFont font(family);
+    font.setPixelSize(characterHeight);
+    return font;
+}
+
+// A transparent label drawn from its top left corner, as the window's layout places them.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font, TColor colour,
+                  QPoint at)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, ToQColor(colour));
+    label->setPalette(p);
+    label->move(at);
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace
+
 TfrmInf::TfrmInf()
 {
     setObjectName(QStringLiteral("frmInf"));
+    SetClientSize(392, 231);
+    SetColor(clWhite);
+    setFont(MakeFont(QStringLiteral("System"), 10));
+
+    imgLt = new TImage(this);
+    imgLt->setObjectName(QStringLiteral("imgLt"));
+    imgLt->move(8, 9);
+    imgLt->SetPicture(JesterPicture(devicePixelRatioF()));
+
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("QEL"), MakeFont(QStringLiteral("Times New Roman"), 26), clRed,
+                       {76, 3});
+    lblVer = MakeLabel(this, "lblVer", QString(), PixelFont(QStringLiteral("MS Sans Serif"), 8), clNavy, {188, 24});
+
+    // The sentence is longer than the label is wide: it breaks between words inside the
+    // label's fixed box rather than being cut off.
+    Label3 = MakeLabel(this, "Label3",
+                       QStringLiteral("La risposta alle diminuite capacità decisionali per eccesso di informazioni, "
+                                      "mediante il calcolo numerico applicato alle carte e l'antica saggezza cinese."),
+                       PixelFont(QStringLiteral("MS Sans Serif"), 8), clNavy, {16, 84});
+    Label3->setWordWrap(true);
+    Label3->setGeometry(16, 84, 373, 43);
+
+    Image3 = new TImage(this);
+    Image3->setObjectName(QStringLiteral("Image3"));
+    Image3->move(16, 120);
+    Image3->SetPicture(YinYangPicture(devicePixelRatioF()));
+
+    // Centred in its box; the box widens to the right where the face needs more room than
+    // the 145 pixels, so that the line stays whole and starts above "I KING".
+    Label4 = MakeLabel(this, "Label4", QStringLiteral("Liberamente tratto e ispirato da"),
+                       MakeFont(QStringLiteral("MS Sans Serif"), 9), clRed, {76, 120});
+    Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label4->setGeometry(76, 120, std::max(145, Label4->sizeHint().width()), std::max(13, Label4->sizeHint().height()));
+
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("I KING"), MakeFont(QStringLiteral("MS Sans Serif"), 10, true),
+                       clNavy, {76, 141});
+    Label6 = MakeLabel(this, "Label6", QStringLiteral("Il Libro Dei Mutamenti"),
+                       MakeFont(QStringLiteral("MS Sans Serif"), 10), clNavy, {140, 141});
+
+    hbOk = new TShadeButton(this);
+    hbOk->setObjectName(QStringLiteral("hbOk"));
+    hbOk->setGeometry(296, 9, 88, 27);
+    SetDialogLook(*hbOk);
+    hbOk->SetBorderHi(clQelGrey);
+    hbOk->SetBorderLo(clBlack);
+    hbOk->SetMargin(8);
+    hbOk->SetKind(bkOK);
+    hbOk->SetCaption(QStringLiteral("OK"));
+    hbOk->SetConfirm(true);
+
+    SetCaption(QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
     FormCreate();
 }
 
 void TfrmInf::FormCreate()
 {
-    SetClientSize(392, 231);
-    SetColor(clWhite);
-    SetCaption(QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
+    lblVer->setText(kVersionText);
+    lblVer->adjustSize();
 }

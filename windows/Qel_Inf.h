@@ -2,11 +2,30 @@
 
 #include "platform/Form.h"
 
-// The information window.
+#include <QString>
+
+class QLabel;
+class TImage;
+class TShadeButton;
+
+// The version text of the information window and of the printout.
+inline const QString kVersionText = QStringLiteral("versione c.c.g");
+
+// The information window: the program's name, what it is for, what inspired it, its version.
 class TfrmInf : public Form {
     Q_OBJECT
 public:
     TfrmInf();
+
+    TImage* imgLt = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblVer = nullptr;
+    QLabel* Label3 = nullptr;
+    TImage* Image3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    TShadeButton* hbOk = nullptr;
 
 private:
     void FormCreate();
