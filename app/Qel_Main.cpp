@@ -370,7 +370,8 @@ void TfrmQel::hbFinitoClick()
 
 void TfrmQel::hbSalvaClick()
 {
-    // The journal saves the reading once its file operations are in.
+    if (m_windows.frmGiCo && m_windows.frmGiCo->SaveReading(m_reading, edD->text()))
+        hbSalva->setEnabled(false);
 }
 
 void TfrmQel::contextMenuEvent(QContextMenuEvent* event)
