@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <vector>
 
@@ -197,7 +198,18 @@ void Form::SetStayOnTop(bool onTop)
 int Form::ShowModal()
 {
     m_modalResult = mrNone;
-    return exec();
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    const int result = exec();
+    // Without a window manager nothing gives the activation back, and the shortcuts of the
+    // window below would stay dead until it is clicked. The closing window gives up its
+    // activation later, so look once that has happened.
+    if (before && before != this) {
+        QTimer::singleShot(0, before, [before] {
+            if (before && before->isVisible() && !QApplication::activeWindow())
+                before->activateWindow();
+        });
+    }
+    return result;
 }
 
 void Form::SetModalResult(int result)

@@ -379,7 +379,10 @@ TEST_F(MainWindow, ShortcutsActWithTheMenuClosedAndOnlyWhenEnabled)
             modal->close();
         });
         QTest::keySequence(main().edD, c.keys);
-        QTRY_VERIFY(opened != nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&opened] { return opened != nullptr; }, 3000))
+            << c.keys.toString().toStdString() << " opened no window";
+        // The main window gets the activation back, or its next shortcut would not act.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main(), 1000));
         EXPECT_EQ(opened, c.window) << c.keys.toString().toStdString();
         EXPECT_TRUE(main().edD->text().startsWith(QStringLiteral("Scrivi"))) << "no letter reached the question";
     }

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 ProgramFolder::ProgramFolder()
 {
@@ -33,9 +36,33 @@ void ProgramFolder::PutFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
 }
 
+namespace {
+// Waits still pending; a test that ends with one waited for a window that never came.
+std::vector<QPointer<QTimer>>& PendingWaits()
+{
+    static std::vector<QPointer<QTimer>> waits;
+    return waits;
+}
+} // namespace
+
+int DropPendingModalWaits()
+{
+    int dropped = 0;
+    for (const QPointer<QTimer>& timer : PendingWaits()) {
+        if (timer && timer->isActive()) {
+            ++dropped;
+            timer->stop();
+            timer->deleteLater();
+        }
+    }
+    PendingWaits().clear();
+    return dropped;
+}
+
 void OnNextModal(std::function<void(QWidget* modal)> action)
 {
     auto* timer = new QTimer(qApp);
+    PendingWaits().emplace_back(timer);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
         QWidget* modal = QApplication::activeModalWidget();

@@ -33,3 +33,7 @@ std::shared_ptr<ModalSeen> AnswerNextModal(const QString& buttonName);
 
 // Runs the action on the next modal window once it is up; the action may end it.
 void OnNextModal(std::function<void(QWidget* modal)> action);
+
+// Stops the waits whose window never came and tells how many there were; run after every
+// test, so that a stale wait fails its own test and cannot answer the next test's window.
+int DropPendingModalWaits();
