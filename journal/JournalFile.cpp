@@ -39,7 +39,8 @@ void PutText(JournalRecord& record, std::size_t offset, std::size_t field, std::
     std::copy_n(text.begin(), n, record.begin() + static_cast<std::ptrdiff_t>(offset + 1));
 }
 
-ShortString GetText(std::span<const std::uint8_t, kJournalEntrySize> record, std::size_t offset, std::size_t field)
+ShortString GetText(std::span<const std::uint8_t, kJournalEntrySize> record, std::size_t offset,
+                    std::size_t field)
 {
     const std::size_t n = std::min<std::size_t>(record[offset], field);
     const auto* first = reinterpret_cast<const char*>(record.data() + offset + 1);
@@ -104,7 +105,7 @@ void SyncFolder(const fs::path& folder)
         ::fsync(dir.get());
 }
 
-}  // namespace
+} // namespace
 
 JournalRecord EncodeJournalEntry(const JournalEntry& entry)
 {
@@ -191,9 +192,10 @@ JournalLoad ReadJournalFile(const fs::path& path)
     JournalLoad load;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status))
+    if (status.type() == fs::file_type::not_found)
         return load;
-    // A device or a folder is not read: it could give bytes without end, or none at all.
+    // What cannot even be looked at is not read, nor a device or a folder: they could give
+    // bytes without end, or none at all.
     if (!fs::is_regular_file(status)) {
         load.status = JournalLoadStatus::ReadError;
         return load;
@@ -266,6 +268,9 @@ JournalWriteStatus RewriteJournalFile(const fs::path& path, const Journal& journ
 
     struct stat old {};
     const bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // A journal made read-only is not replaced behind its owner's back.
+    if (hadOld && ::access(target.c_str(), W_OK) != 0)
+        return JournalWriteStatus::WriteError;
 
     // What a crash left behind of an earlier rewrite is of no use.
     ::unlink(temp.c_str());

@@ -10,6 +10,8 @@
 
 #include <QAction>
 
+#include <signal.h>
+
 namespace {
 
 CivilDateTime ToCivil(const QDateTime& when)
@@ -24,7 +26,7 @@ QString FileMessage(const QString& path, const char* text)
     return path + QLatin1Char('\r') + QLatin1String(text);
 }
 
-}  // namespace
+} // namespace
 
 TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main), m_clock([] { return QDateTime::currentDateTime(); })
 {
@@ -35,6 +37,9 @@ TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main), m_clock([] { return QDateTime:
 
 void TfrmGiCo::FormCreate()
 {
+    // A file size limit then makes a journal write fail with its message instead of ending the
+    // program with the reading unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     SetCaption(QelCaption(QStringLiteral("Giornale")));
     LoadJournal();
 }
@@ -71,14 +76,18 @@ bool TfrmGiCo::SaveReading(const Reading& reading, const QString& question)
     const JournalCode code = m_frmCode ? m_frmCode->Code() : JournalCode();
 
     const double savedAt = SavedAtFromCivil(ToCivil(m_clock()));
-    // The entry is in the Journal before the file is touched, and stays there if the write fails.
     m_journal.push_back(MakeJournalEntry(reading, ApplyJournalCode(code, FromQString(question)), savedAt));
 
     const QString path = JournalPath();
-    if (AppendJournalEntry(ToFsPath(path), m_journal.back()) != JournalWriteStatus::Written)
+    const bool written = AppendJournalEntry(ToFsPath(path), m_journal.back()) == JournalWriteStatus::Written;
+    if (!written) {
+        // The Journal lists only what the file holds, and "Salva" stays enabled: the reading
+        // is still on screen and can be saved once the cause is mended.
+        m_journal.pop_back();
         ShowMessage(FileMessage(path, "Errore nella scrittura."));
+    }
     SetJournalCommand();
-    return ok;
+    return ok && written;
 }
 
 void TfrmGiCo::RewriteJournal()

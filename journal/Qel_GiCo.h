@@ -30,7 +30,8 @@ public:
     // Replaces the Journal with what the file holds.
     void LoadJournal();
     // Asks for the code, then stores the reading with the question scrambled; true when the
-    // code prompt was left with OK. The reading is saved either way.
+    // code prompt was left with OK and the reading is in the file. After Annulla the reading
+    // is saved all the same; after a failed write it is in neither the file nor the Journal.
     bool SaveReading(const Reading& reading, const QString& question);
     // Writes the Journal over the file, or deletes the file when the Journal is empty.
     void RewriteJournal();

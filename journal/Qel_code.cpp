@@ -40,7 +40,8 @@ protected:
     }
 };
 
-TShadeButton* DialogButton(QWidget* parent, const char* name, int left, const QString& caption, TBitBtnKind kind)
+TShadeButton* DialogButton(QWidget* parent, const char* name, int left, const QString& caption,
+                           TBitBtnKind kind)
 {
     auto* b = new TShadeButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -51,7 +52,7 @@ TShadeButton* DialogButton(QWidget* parent, const char* name, int left, const QS
     return b;
 }
 
-}  // namespace
+} // namespace
 
 TfrmCode::TfrmCode()
 {
@@ -68,6 +69,8 @@ TfrmCode::TfrmCode()
     edCode->setFrame(false);
     edCode->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
     edCode->setMaxLength(static_cast<int>(kJournalCodeMax));
+    // Only what the code can hold is typed, so that the code in force is the one the user wrote.
+    edCode->setValidator(new Windows1252Validator(edCode));
     edCode->setEchoMode(QLineEdit::Password);
     auto* stars = new StarStyle;
     stars->setParent(edCode);

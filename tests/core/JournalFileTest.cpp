@@ -1,16 +1,16 @@
 #include "journal/JournalFile.h"
 
+#include "JournalFaults.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -44,6 +44,7 @@ const std::string kNoon2000 = Hex("00 00 00 00 11 48 26 41");
 
 // Worked out by hand, field by field: saved at noon on 1 January 2000, "Andrà bene?" in
 // Windows-1252, Segno 42, Mutamento 11, moving, the suits Cuori Quadri Fiori Picche Quadri Cuori.
+// clang-format off
 const std::string kRecordA = kNoon2000 + "\x0B" "Andr\xE0 bene?" + Zeros(53) + Hex("2A 0B 01") +
                              "\x05" "Cuori" + Zeros(3) + "\x06" "Quadri" + Zeros(2) + "\x05" "Fiori" + Zeros(3) +
                              "\x06" "Picche" + Zeros(2) + "\x06" "Quadri" + Zeros(2) + "\x05" "Cuori" + Zeros(3);
@@ -58,6 +59,7 @@ const std::string kRecordB = Hex("00 00 00 00 12 48 26 41") + "\x00"s + std::str
 const std::string kRecordC = kNoon2000 + "\x04" "\x00\xFF\x0D\x1A"s + Zeros(60) + Hex("3F 00 01") +
                              "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3) +
                              "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3) + "\x05" "Fiori" + Zeros(3);
+// clang-format on
 
 JournalEntry EntryA()
 {
@@ -130,35 +132,6 @@ private:
     fs::path m_path;
 };
 
-// A folder nobody may add to, remove from or rename in, root included: the immutable flag.
-// Empty when the file system or the process cannot set it.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const fs::path& path) : m_fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY))
-    {
-        int flags = 0;
-        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) != 0)
-            return;
-        flags |= FS_IMMUTABLE_FL;
-        m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ~ReadOnlyFolder()
-    {
-        int flags = 0;
-        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
-        }
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    bool Set() const { return m_set; }
-
-private:
-    int m_fd;
-    bool m_set = false;
-};
-
 // Runs the write in a child process that may let files grow only to limit bytes, as a full
 // quota does; true when the write reported its failure.
 bool FailsUnderFileSizeLimit(rlim_t limit, const std::function<JournalWriteStatus()>& write)
@@ -177,7 +150,25 @@ bool FailsUnderFileSizeLimit(rlim_t limit, const std::function<JournalWriteStatu
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace
+// Runs the check in a child process as a user to whom permissions apply (nobody, when the
+// tests run as root); the folder becomes that user's. True when the check held.
+bool HoldsForAnOrdinaryUser(const fs::path& folder, const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0 && (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
+                                 ::setuid(kNobody) != 0))
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become an ordinary user";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
 
 TEST(JournalRecord, HandWorkedBytesBothWays)
 {
@@ -226,10 +217,10 @@ TEST(JournalRecord, EntryOfAReadingCutsTheQuestionTo64)
 TEST(JournalRecord, LengthBytesAboveTheirFieldReadTheWholeField)
 {
     std::string bytes = kRecordA;
-    bytes[8] = '\xC8';            // 200 for a 64-character field
-    bytes[76] = '\x09';           // 9 for an 8-character suit
-    bytes[85] = '\xFF';           // 255
-    bytes[75] = '\x02';           // a Moving byte other than 1 still means moving lines
+    bytes[8] = '\xC8';  // 200 for a 64-character field
+    bytes[76] = '\x09'; // 9 for an 8-character suit
+    bytes[85] = '\xFF'; // 255
+    bytes[75] = '\x02'; // a Moving byte other than 1 still means moving lines
     const JournalEntry e = Decode(bytes);
     EXPECT_EQ(e.Question, bytes.substr(9, 64));
     EXPECT_EQ(e.SuitNames[0], "Cuori\0\0\0"s);
@@ -250,7 +241,7 @@ TEST(JournalDate, CivilDateTimeAndSavedAt)
         // Day 0 of the later count from 30 December 1899.
         {{1899, 12, 30, 0, 0, 0, 0}, 693594.0},
         {{2000, 3, 1, 0, 0, 0, 0}, 730180.0},
-        {{1900, 3, 1, 6, 0, 0, 0}, 693655.25},  // 1900 is no leap year
+        {{1900, 3, 1, 6, 0, 0, 0}, 693655.25}, // 1900 is no leap year
         {{9999, 12, 31, 0, 0, 0, 0}, 3652059.0},
     };
     for (const Case& c : cases) {
@@ -276,8 +267,16 @@ TEST(JournalDate, CivilDateTimeAndSavedAt)
 TEST(JournalDate, NoDateOutsideTheCalendar)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    const double unknown[] = {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 0.0, 0.999, -730120.5,
-                              3652060.0, 1e300, std::nextafter(3652060.0, 0.0), std::bit_cast<double>(~0ull)};
+    const double unknown[] = {std::numeric_limits<double>::quiet_NaN(),
+                              inf,
+                              -inf,
+                              0.0,
+                              0.999,
+                              -730120.5,
+                              3652060.0,
+                              1e300,
+                              std::nextafter(3652060.0, 0.0),
+                              std::bit_cast<double>(~0ull)};
     for (double value : unknown)
         EXPECT_FALSE(CivilFromSavedAt(value).has_value()) << value;
 }
@@ -368,8 +367,9 @@ TEST(JournalAppendFaults, AWriteCutShortIsCutBackToWholeRecords)
         Folder folder;
         if (!c.before.empty())
             WriteAll(folder.Log(), c.before);
-        EXPECT_TRUE(FailsUnderFileSizeLimit(c.limit, [&] { return AppendJournalEntry(folder.Log(), EntryA()); }))
-            << c.what;
+        EXPECT_TRUE(FailsUnderFileSizeLimit(c.limit, [&] {
+            return AppendJournalEntry(folder.Log(), EntryA());
+        })) << c.what;
         EXPECT_EQ(ReadAll(folder.Log()), c.after) << c.what;
     }
 }
@@ -458,5 +458,34 @@ TEST(JournalRewriteFaults, AFailureLeavesTheOldFileWhole)
         // Deleting the last entries fails as well, and is not reported.
         EXPECT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written);
         EXPECT_EQ(ReadAll(folder.Log()), old);
+    }
+}
+
+TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
+{
+    const std::string old = kRecordA + kRecordB;
+    {
+        // The folder is the user's, the file read-only: a rename could replace it, but must not.
+        Folder folder;
+        WriteAll(folder.Log(), old);
+        fs::permissions(folder.Log(), fs::perms(0444));
+        EXPECT_TRUE(HoldsForAnOrdinaryUser(folder.Path(), [&] {
+            return RewriteJournalFile(folder.Log(), {EntryA()}) == JournalWriteStatus::WriteError &&
+                   AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::WriteError &&
+                   ReadJournalFile(folder.Log()).entries.size() == 2;
+        }));
+        EXPECT_EQ(ReadAll(folder.Log()), old);
+        EXPECT_TRUE(folder.Others().empty());
+    }
+    {
+        // A folder closed to the user hides a journal; it is no missing one.
+        Folder folder;
+        WriteAll(folder.Log(), old);
+        fs::permissions(folder.Path(), fs::perms::none);
+        EXPECT_TRUE(HoldsForAnOrdinaryUser(folder.Path(), [&] {
+            const JournalLoad load = ReadJournalFile(folder.Log());
+            return load.status == JournalLoadStatus::ReadError && load.entries.empty();
+        }));
+        fs::permissions(folder.Path(), fs::perms::owner_all);
     }
 }

@@ -4,13 +4,16 @@
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/ProgramDirectory.h"
 
+#include "../core/JournalFaults.h"
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +26,6 @@
 
 #include <deque>
 
-#include <signal.h>
 #include <sys/resource.h>
 
 using namespace std::string_literals;
@@ -44,8 +46,10 @@ std::string Zeros(std::size_t n)
     return std::string(n, '\0');
 }
 
+// clang-format off
 const std::string kSuitBytes = "\x05" "Cuori" + Zeros(3) + "\x06" "Quadri" + Zeros(2) + "\x05" "Fiori" + Zeros(3) +
                                "\x06" "Picche" + Zeros(2) + "\x06" "Quadri" + Zeros(2) + "\x05" "Cuori" + Zeros(3);
+// clang-format on
 
 // "Andrà bene?" scrambled with the code "ab", worked out by hand: 'A' ^ 'a' = 20, 'n' ^ 'b' = 0C ...
 const std::string kScrambled = "\x20\x0C\x05\x10\x81\x42\x03\x07\x0F\x07\x5E";
@@ -56,8 +60,18 @@ const std::string kMidnight = "\x00\x00\x00\x00\x12\x48\x26\x41"s;
 
 std::string Record(const std::string& savedAt, const std::string& question)
 {
-    return savedAt + static_cast<char>(question.size()) + question + Zeros(64 - question.size()) + "\x2A\x0B\x01" +
-           kSuitBytes;
+    return savedAt + static_cast<char>(question.size()) + question + Zeros(64 - question.size()) +
+           "\x2A\x0B\x01" + kSuitBytes;
+}
+
+// Bytes 73 to 129 of the record of any reading: the two signs, the moving flag, the suits.
+std::string ReadingBytes(const Reading& r)
+{
+    std::string out{static_cast<char>(r.signIndex), static_cast<char>(r.changedIndex),
+                    r.moving ? '\x01' : '\x00'};
+    for (const std::string& suit : r.suitNames)
+        out += static_cast<char>(suit.size()) + suit + Zeros(8 - suit.size());
+    return out;
 }
 
 Reading FinishedReading()
@@ -88,7 +102,7 @@ class ModalScript {
 public:
     struct Seen {
         QString title;
-        QString text;  // a message box's text
+        QString text; // a message box's text
     };
     using Step = std::function<void(QWidget* modal)>;
 
@@ -132,6 +146,9 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             seen.text = box->text();
         m_seen.push_back(seen);
+        // As a window manager would: a box shown over the shown main window may stay inactive.
+        if (!modal->isActiveWindow())
+            modal->activateWindow();
         (void)QTest::qWaitForWindowActive(modal, 1000);
         if (m_steps.empty()) {
             modal->close();
@@ -152,26 +169,22 @@ private:
     bool m_busy = false;
 };
 
-// Files may grow only to limit bytes while it lives, as with a full quota; the write gets an
-// error instead of the signal.
+// Files may grow only to limit bytes while it lives, as with a full quota. The journal window
+// has the program ignore the signal that would otherwise end it, so the write gets an error.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t limit)
     {
         ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
         const rlimit lim{limit, m_old.rlim_max};
         EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
     }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        ::signal(SIGXFSZ, m_oldHandler);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
     rlimit m_old{};
-    sighandler_t m_oldHandler = SIG_DFL;
 };
 
 // The program's windows in a folder of their own, the journal's clock fixed.
@@ -214,7 +227,7 @@ using JournalStartup = Journal_;
 using JournalSave = Journal_;
 using JournalRewrite = Journal_;
 
-}  // namespace
+} // namespace
 
 TEST(JournalCodePrompt, Layout)
 {
@@ -265,9 +278,11 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
         {"OK with nothing typed keeps the empty code", typeThen("", ok), true, ""},
         {"OK takes the text", typeThen("luna", ok), true, "luna"},
         {"Annulla after typing keeps the old code", typeThen("sole", annulla), false, "luna"},
-        {"Esc keeps it", typeThen("sole", [&w] { QTest::keyClick(w.edCode, Qt::Key_Escape); }), false, "luna"},
+        {"Esc keeps it", typeThen("sole", [&w] { QTest::keyClick(w.edCode, Qt::Key_Escape); }), false,
+         "luna"},
         {"closing the window keeps it", typeThen("sole", [&w] { w.close(); }), false, "luna"},
-        {"Enter is OK", typeThen("stella", [&w] { QTest::keyClick(w.edCode, Qt::Key_Return); }), true, "stella"},
+        {"Enter is OK", typeThen("stella", [&w] { QTest::keyClick(w.edCode, Qt::Key_Return); }), true,
+         "stella"},
         {"OK with the edit emptied clears the code",
          [&w, ok](QWidget*) {
              QTest::keyClick(w.edCode, Qt::Key_Delete);
@@ -284,11 +299,13 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
         script.Then([&](QWidget* modal) {
             focused = w.edCode->hasFocus();
             // The code in force is shown and selected, so that typing replaces it.
-            prefilled = w.edCode->hasSelectedText() || w.edCode->text().isEmpty() ? w.edCode->text() : QString();
+            prefilled =
+                w.edCode->hasSelectedText() || w.edCode->text().isEmpty() ? w.edCode->text() : QString();
             c.step(modal);
         });
         const std::string before = w.Code().Text();
-        EXPECT_EQ(w.AskJournalCode(QStringLiteral("Giornale"), QStringLiteral("Nuovo codice:")), c.result) << c.what;
+        EXPECT_EQ(w.AskJournalCode(QStringLiteral("Giornale"), QStringLiteral("Nuovo codice:")), c.result)
+            << c.what;
         EXPECT_EQ(w.Code().Text(), c.code) << c.what;
         EXPECT_TRUE(focused) << c.what;
         EXPECT_EQ(prefilled.toStdString(), before) << c.what;
@@ -298,17 +315,20 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
     }
 }
 
-TEST(JournalCodePrompt, TheCodeIsHeldInWindows1252)
+TEST(JournalCodePrompt, TakesOnlyWhatWindows1252Holds)
 {
     TfrmCode w;
     ModalScript script;
-    script.Then([&w](QWidget*) {
-        for (const QString& c : {QStringLiteral("€"), QStringLiteral("à"), QStringLiteral("ж")})
+    QString typed;
+    script.Then([&](QWidget*) {
+        for (const QString& c : {QStringLiteral("€"), QStringLiteral("ж"), QStringLiteral("à")})
             QTest::sendKeyEvent(QTest::Click, w.edCode, Qt::Key_unknown, c, Qt::NoModifier);
+        typed = w.edCode->text();
         ModalScript::Click(w.hbOK);
     });
     EXPECT_TRUE(w.AskJournalCode(QStringLiteral("Codice giornale"), QStringLiteral("Nuovo:")));
-    EXPECT_EQ(w.Code().Text(), "\x80\xE0?");
+    EXPECT_EQ(typed, QStringLiteral("€à")) << "a character the code cannot hold is not typed";
+    EXPECT_EQ(w.Code().Text(), "\x80\xE0");
 }
 
 TEST_F(JournalStartup, LoadsTheFileAndSetsTheJournalCommand)
@@ -325,7 +345,11 @@ TEST_F(JournalStartup, LoadsTheFileAndSetsTheJournalCommand)
         {"no file", std::nullopt, 0, false, {}},
         {"an empty file", "", 0, false, {}},
         {"two records", rec + rec, 2, true, {}},
-        {"two and a half records", rec + rec + rec.substr(0, 65), 2, true, {Message("Errore nella lettura.")}},
+        {"two and a half records",
+         rec + rec + rec.substr(0, 65),
+         2,
+         true,
+         {Message("Errore nella lettura.")}},
         {"half a record", rec.substr(0, 65), 0, false, {Message("Errore nella lettura.")}},
     };
     for (const Case& c : cases) {
@@ -408,7 +432,7 @@ TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
     EXPECT_EQ(journal().Entries()[0].Question, kScrambled);
 }
 
-TEST_F(JournalSave, AFailedWriteIsReportedAndTheFileStaysWholeRecords)
+TEST_F(JournalSave, AFailedWriteIsReportedAndLeavesFileAndJournalAsTheyWere)
 {
     Start();
     folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(Record(kNoon, "prima")));
@@ -418,53 +442,122 @@ TEST_F(JournalSave, AFailedWriteIsReportedAndTheFileStaysWholeRecords)
         // Room for 50 bytes more: the record is cut short, then cut back off.
         ModalScript script;
         script.Then(Code(QStringLiteral("ab"), "hbOK")).Press(QStringLiteral("OK"));
-        bool ok = false;
+        bool saved = true;
         {
             FileSizeLimit limit(130 + 50);
-            ok = journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
+            saved = journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
         }
-        EXPECT_TRUE(ok) << "the result is the code prompt's";
+        EXPECT_FALSE(saved) << "OK, but nothing was saved: \"Salva\" stays enabled";
         ASSERT_EQ(script.SeenModals().size(), 2u);
         EXPECT_EQ(script.SeenModals()[1].text, Message("Errore nella scrittura."));
         EXPECT_EQ(script.SeenModals()[1].title, QStringLiteral("qel_ui_tests"));
     }
     EXPECT_EQ(ReadFile(LogPath()), before);
-    EXPECT_EQ(journal().Entries().size(), 2u) << "the entry stays in the Journal";
-    EXPECT_EQ(journal().Entries()[1].Question, kScrambled);
+    ASSERT_EQ(journal().Entries().size(), 1u) << "the Journal holds what the file holds";
+    EXPECT_EQ(journal().Entries()[0].Question, "prima");
+    EXPECT_TRUE(w.frmQel->mnuG->isEnabled());
+    EXPECT_EQ(w.frmCode->Code().Text(), "ab") << "the code taken with OK stays in force";
 
-    // The next save, with room again, lands on a record boundary.
+    // Saved again with room, under the code in force, it lands on a record boundary.
     {
         ModalScript script;
         script.Then(Code(QString(), "hbOK"));
-        journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
+        EXPECT_TRUE(journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?")));
         EXPECT_EQ(script.SeenModals().size(), 1u);
     }
     EXPECT_EQ(ReadFile(LogPath()), before + Bytes(Record(kNoon, kScrambled)));
+    EXPECT_EQ(journal().Entries().size(), 2u);
 }
 
-TEST_F(JournalSave, FullDiskAndAFolderInTheWay)
+TEST_F(JournalSave, FullDiskAReadOnlyFolderAndAFolderInTheWay)
 {
     Start();
     struct Case {
         const char* what;
-        std::function<void()> spoil;
+        std::function<std::unique_ptr<ReadOnlyFolder>()> spoil;
     };
     const Case cases[] = {
-        {"full disk", [this] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), LogPath())); }},
-        {"a folder where the file goes", [this] { ASSERT_TRUE(QDir().mkdir(LogPath())); }},
+        {"full disk",
+         [this]() -> std::unique_ptr<ReadOnlyFolder> {
+             EXPECT_TRUE(QFile::link(QStringLiteral("/dev/full"), LogPath()));
+             return nullptr;
+         }},
+        {"a folder where the file goes",
+         [this]() -> std::unique_ptr<ReadOnlyFolder> {
+             EXPECT_TRUE(QDir().mkdir(LogPath()));
+             return nullptr;
+         }},
+        {"a read-only folder",
+         [this]() -> std::unique_ptr<ReadOnlyFolder> {
+             return std::make_unique<ReadOnlyFolder>(ToFsPath(folder.Path()));
+         }},
     };
     for (const Case& c : cases) {
-        c.spoil();
+        const std::unique_ptr<ReadOnlyFolder> readOnly = c.spoil();
+        if (readOnly && !readOnly->Set())
+            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
         ModalScript script;
-        script.Then(Code(QString(), "hbAnnulla")).Press(QStringLiteral("OK"));
-        EXPECT_FALSE(journal().SaveReading(FinishedReading(), QStringLiteral("domanda")));
+        script.Then(Code(QString(), "hbOK")).Press(QStringLiteral("OK"));
+        EXPECT_FALSE(journal().SaveReading(FinishedReading(), QStringLiteral("domanda"))) << c.what;
         ASSERT_EQ(script.SeenModals().size(), 2u) << c.what;
         EXPECT_EQ(script.SeenModals()[1].text, Message("Errore nella scrittura.")) << c.what;
-        EXPECT_TRUE(w.frmQel->mnuG->isEnabled()) << c.what;
+        EXPECT_TRUE(journal().Entries().empty()) << c.what;
+        EXPECT_FALSE(w.frmQel->mnuG->isEnabled()) << c.what;
+        if (readOnly) {
+            EXPECT_FALSE(QFile::exists(LogPath())) << c.what;
+        }
         QFile::remove(LogPath());
         QDir().rmdir(LogPath());
     }
-    EXPECT_EQ(journal().Entries().size(), 2u);
+}
+
+TEST_F(JournalSave, SalvaInTheMainWindow)
+{
+    folder.PutBook(QStringLiteral(QEL_BOOK));
+    Start();
+    TfrmQel& main = *w.frmQel;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const auto click = [](QWidget* x) { QTest::mouseClick(x, Qt::LeftButton, {}, x->rect().center()); };
+    click(main.hbQel);
+    for (TImage* slot : main.img)
+        click(slot);
+    ASSERT_TRUE(main.Finished());
+    ASSERT_TRUE(main.hbSalva->isEnabled());
+    main.edD->setText(QStringLiteral("Andrà bene?"));
+    const std::string record = kNoon + "\x0B" + kScrambled + Zeros(53) + ReadingBytes(main.CurrentReading());
+
+    // The code typed at the first save stays in force for the others.
+    struct Step {
+        const char* what;
+        QString typed;
+        const char* button;
+        rlim_t limit;
+        std::size_t messages;
+        bool salva;
+        int records;
+    };
+    const Step steps[] = {
+        {"a write cut short: \"Salva\" stays enabled to try again", "ab", "hbOK", 60, 2, true, 0},
+        {"Annulla saves under the code in force, \"Salva\" stays enabled", "zz", "hbAnnulla", RLIM_INFINITY,
+         1, true, 1},
+        {"OK saves and disables \"Salva\"", "", "hbOK", RLIM_INFINITY, 1, false, 2},
+    };
+    for (const Step& step : steps) {
+        ModalScript script;
+        script.Then(Code(step.typed, step.button)).Press(QStringLiteral("OK"));
+        {
+            FileSizeLimit limit(step.limit);
+            click(main.hbSalva);
+        }
+        EXPECT_EQ(script.SeenModals().size(), step.messages) << step.what;
+        EXPECT_EQ(main.hbSalva->isEnabled(), step.salva) << step.what;
+        QByteArray expected;
+        for (int i = 0; i < step.records; ++i)
+            expected += Bytes(record);
+        EXPECT_EQ(ReadFile(LogPath()), expected) << step.what;
+        EXPECT_EQ(journal().Entries().size(), static_cast<std::size_t>(step.records)) << step.what;
+    }
 }
 
 TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
