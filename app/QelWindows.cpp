@@ -1,5 +1,6 @@
 #include "app/QelWindows.h"
 
+#include "app/AppIcon.h"
 #include "app/Qel_Main.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
@@ -9,9 +10,12 @@
 #include "windows/Qel_Opz.h"
 #include "windows/Qel_Sel.h"
 
+#include <QApplication>
+
 QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
 {
     QelWindows w;
+    QApplication::setWindowIcon(QelIcon());
     w.frmQel = app.CreateForm<TfrmQel>(programDirectory);
     w.frmGiCo = app.CreateForm<TfrmGiCo>(*w.frmQel);
     w.frmGda = app.CreateForm<TfrmGda>();

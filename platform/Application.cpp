@@ -9,6 +9,8 @@ Application::Application(int& argc, char** argv)
     if (!QCoreApplication::instance())
         m_app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Qel"));
+    // The name of the installed desktop entry, so that the desktop groups the windows under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("qel"));
     InstallFontSubstitutions();
 }
 
