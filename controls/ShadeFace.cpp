@@ -180,6 +180,12 @@ TShadeFace::TShadeFace(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover, false);
     m_ramp = PrepareGradient(gsSVert, 16, ShadeFaceColor, 0xC0C0C0);
+    InstallAccessibleControls();
+}
+
+void TShadeFace::AddAccessibleState(QAccessible::State& state) const
+{
+    state.pressed = ShowsPressed();
 }
 
 void TShadeFace::Changed()
@@ -254,6 +260,7 @@ void TShadeFace::SetCaption(const QString& text)
     const QString value = text.left(static_cast<qsizetype>(kShortStringMax));
     if (!Assign(m_caption, value))
         return;
+    NotifyAccessibleName(this);
     Changed();
 }
 

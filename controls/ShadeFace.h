@@ -3,6 +3,8 @@
 #include "controls/ShadePaint.h"
 #include "platform/Form.h"
 
+#include "platform/Accessible.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -34,7 +36,7 @@ QImage GlyphCell(const QImage& glyph, int k);
 // The face the shaded button and the shaded speed button share: the gradient, the glyph
 // with up to four images, the caption and the one-pixel border. Every setter repaints at
 // once when its value changes.
-class TShadeFace : public QWidget, public DialogKeyControl {
+class TShadeFace : public QWidget, public DialogKeyControl, public AccessibleControl {
     Q_OBJECT
 public:
     explicit TShadeFace(QWidget* parent = nullptr);
@@ -92,6 +94,12 @@ public:
     virtual void Click();
 
     bool DialogChar(QChar c, Qt::KeyboardModifiers modifiers) override;
+
+    QString AccessibleCaption() const override { return m_caption; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::Button; }
+    void AddAccessibleState(QAccessible::State& state) const override;
+    bool AccessiblePressable() const override { return true; }
+    void AccessiblePress() override { Click(); }
 
 signals:
     void OnClick();

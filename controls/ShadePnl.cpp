@@ -23,6 +23,7 @@ TShadePanel::TShadePanel(QWidget* parent) : QWidget(parent)
     resize(160, 120);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_ramp = PrepareGradient(gsNone, 64, ShadeFaceColor, 0xC0C0C0);
+    InstallAccessibleControls();
 }
 
 void TShadePanel::Changed()
@@ -68,8 +69,10 @@ void TShadePanel::SetBorderKind(TBorderKind value)
 
 void TShadePanel::SetCaption(const QString& value)
 {
-    if (Assign(m_caption, value.left(static_cast<qsizetype>(kShortStringMax))))
+    if (Assign(m_caption, value.left(static_cast<qsizetype>(kShortStringMax)))) {
+        NotifyAccessibleName(this);
         Changed();
+    }
 }
 
 void TShadePanel::SetColorSteps(std::int16_t value)

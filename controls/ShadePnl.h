@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/ShadePaint.h"
+#include "platform/Accessible.h"
 
 #include <QImage>
 #include <QWidget>
@@ -11,7 +12,7 @@ enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
 
 // A panel with a gradient face, a one-line caption and a one-pixel frame: the title bar of a
 // window that has none of its own. Every setter repaints at once when its value changes.
-class TShadePanel : public QWidget {
+class TShadePanel : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit TShadePanel(QWidget* parent = nullptr);
@@ -55,6 +56,9 @@ public:
     bool CanFocus() const;
 
     void Paint(TCanvas& canvas);
+
+    QString AccessibleCaption() const override { return m_caption; }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::StaticText; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

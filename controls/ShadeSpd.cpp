@@ -9,8 +9,31 @@ TShadeSpeed::TShadeSpeed(QWidget* parent) : TShadeFace(parent)
     setFocusPolicy(Qt::NoFocus);
 }
 
+QAccessible::Role TShadeSpeed::AccessibleRole() const
+{
+    switch (m_style) {
+    case ShadeSpd::ssCheck:
+        return QAccessible::CheckBox;
+    case ShadeSpd::ssRadio:
+        return QAccessible::RadioButton;
+    default:
+        return QAccessible::Button;
+    }
+}
+
+void TShadeSpeed::AddAccessibleState(QAccessible::State& state) const
+{
+    TShadeFace::AddAccessibleState(state);
+    if (m_style != ShadeSpd::ssButton) {
+        state.checkable = true;
+        state.checked = m_down;
+    }
+}
+
 void TShadeSpeed::SetDown(bool value)
 {
+    if (m_down != value)
+        NotifyAccessibleState(this);
     m_down = value;
     if (m_style == ssButton)
         return;

@@ -26,6 +26,9 @@ public:
 
     void Click() override;
 
+    QAccessible::Role AccessibleRole() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
+
     void Paint(TCanvas& canvas);
 
 protected:

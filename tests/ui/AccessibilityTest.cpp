@@ -1,0 +1,118 @@
+#include "app/QelWindows.h"
+#include "app/Qel_Main.h"
+#include "controls/ShadeBtn.h"
+#include "controls/ShadeSpd.h"
+#include "oracle/ReadingView.h"
+#include "platform/Accessible.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+
+#include "UiTestSupport.h"
+
+#include <QAccessible>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+
+// Every interface below the window's, as a screen reader walks them.
+void Walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit)
+{
+    visit(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        if (QAccessibleInterface* child = node->child(i))
+            Walk(child, visit);
+}
+
+// The own controls a screen reader finds below a window, by widget.
+std::set<QWidget*> ReadableOwnControls(QWidget* window)
+{
+    std::set<QWidget*> found;
+    Walk(QAccessible::queryAccessibleInterface(window), [&found](QAccessibleInterface* node) {
+        auto* widget = qobject_cast<QWidget*>(node->object());
+        if (!widget || !dynamic_cast<AccessibleControl*>(widget))
+            return;
+        EXPECT_FALSE(node->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+        EXPECT_NE(node->role(), QAccessible::Client) << widget->objectName().toStdString();
+        found.insert(widget);
+    });
+    return found;
+}
+
+class Accessibility : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.PutBook(QStringLiteral(QEL_BOOK));
+        app = std::make_unique<Application>(g_argc, g_argv);
+        w = CreateQelWindows(*app, folder.Path());
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+    }
+
+    TfrmQel& main() { return *w.frmQel; }
+    static QAccessibleInterface* Of(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+
+    ProgramFolder folder;
+    std::unique_ptr<Application> app;
+    QelWindows w;
+};
+
+TEST(AccessibleText, CaptionsReadWithoutTheirMarks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Salva", "Salva"}, {"Stam&pa", "Stampa"}, {"   &Giornale...", "Giornale..."},
+        {"Fiori && Cuori", "Fiori & Cuori"}, {"fine&", "fine"}, {"", ""}};
+    for (const auto& [caption, read] : cases)
+        EXPECT_EQ(AccessibleText(QString::fromUtf8(caption)), QString::fromUtf8(read)) << caption;
+}
+
+TEST_F(Accessibility, EveryOwnControlOfTheMainWindowIsReadable)
+{
+    // Hidden controls are in the tree too; what shows depends on the state.
+    const std::set<QWidget*> found = ReadableOwnControls(&main());
+    for (QWidget* widget : main().findChildren<QWidget*>()) {
+        if (dynamic_cast<AccessibleControl*>(widget)) {
+            EXPECT_TRUE(found.count(widget)) << widget->objectName().toStdString() << " is not in the tree";
+        }
+    }
+    EXPECT_EQ(Of(main().hbQel)->text(QAccessible::Name), QStringLiteral("Dai carte"));
+    EXPECT_EQ(Of(main().hbQel)->role(), QAccessible::Button);
+    EXPECT_EQ(Of(main().hpnlCpn)->role(), QAccessible::StaticText);
+    EXPECT_EQ(Of(main().hpnlCpn)->text(QAccessible::Name), main().hpnlCpn->Caption());
+}
+
+TEST_F(Accessibility, StatesFollowTheReading)
+{
+    EXPECT_FALSE(Of(main().hbQel)->state().disabled);
+    // The screen reader's press deals the cards, as a click does.
+    Of(main().hbQel)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(main().img[0]->isVisible());
+    for (TImage* slot : main().img)
+        QTest::mouseClick(slot, Qt::LeftButton, {}, slot->rect().center());
+    EXPECT_TRUE(Of(main().hbQel)->state().disabled);
+
+    TReadingView& view = main().View();
+    QAccessibleInterface* segno = Of(view.hbSegno);
+    QAccessibleInterface* muta = Of(view.hbMuta);
+    EXPECT_EQ(segno->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(segno->state().checkable);
+    EXPECT_TRUE(segno->state().checked);
+    EXPECT_FALSE(muta->state().checked);
+    EXPECT_EQ(muta->state().disabled, !view.hbMuta->isEnabled());
+    if (view.hbMuta->isEnabled()) {
+        muta->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(muta->state().checked);
+        EXPECT_FALSE(segno->state().checked);
+    }
+}
+
+} // namespace
