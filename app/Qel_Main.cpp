@@ -8,6 +8,7 @@
 #include "platform/Image.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
+#include "print/ReadingPrintout.h"
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
 #include "windows/Qel_Opz.h"
@@ -15,7 +16,9 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDateTime>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -215,6 +218,7 @@ void TfrmQel::BuildReadingPanel()
     hbStampa->setEnabled(false);
     connect(hbFinito, &TShadeButton::OnClick, this, &TfrmQel::hbFinitoClick);
     connect(hbSalva, &TShadeButton::OnClick, this, &TfrmQel::hbSalvaClick);
+    connect(hbStampa, &TShadeButton::OnClick, this, &TfrmQel::hbStampaClick);
 }
 
 QAction* TfrmQel::MenuItem(const char* name, const QString& caption, const QString& shortcut)
@@ -255,6 +259,7 @@ void TfrmQel::BuildMenu()
     connect(mnuG, &QAction::triggered, this, &TfrmQel::mnuGClick);
     connect(mnuS, &QAction::triggered, this, &TfrmQel::mnuSClick);
     connect(mnuM, &QAction::triggered, this, &TfrmQel::mnuMClick);
+    connect(mnuStampa, &QAction::triggered, this, &TfrmQel::mnuStampaClick);
     connect(Imposta, &QAction::triggered, this, &TfrmQel::ImpostaClick);
     connect(mnuA, &QAction::triggered, this, &TfrmQel::mnuAClick);
     connect(mnuI, &QAction::triggered, this, &TfrmQel::mnuIClick);
@@ -412,10 +417,64 @@ void TfrmQel::mnuMClick()
             slot->setPixmap(back);
 }
 
+namespace {
+
+// The window's caption while a printout is made, and back on every way out.
+class PrintingCaption {
+public:
+    explicit PrintingCaption(Form& window) : m_window(window), m_saved(window.Caption())
+    {
+        m_window.SetCaption(QStringLiteral("in Stampa... Premi <Esc> per Interrompere"));
+    }
+    ~PrintingCaption() { m_window.SetCaption(m_saved); }
+    PrintingCaption(const PrintingCaption&) = delete;
+    PrintingCaption& operator=(const PrintingCaption&) = delete;
+    const QString& Saved() const { return m_saved; }
+
+private:
+    Form& m_window;
+    QString m_saved;
+};
+
+PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel* lower, const QLabel* intrinsic,
+                         HexagramIndex index)
+{
+    return {box->title(), upper->text(), lower->text(), intrinsic->text(), index};
+}
+
+}  // namespace
+
+void TfrmQel::hbStampaClick()
+{
+    // One job at a time: this runs again when the user reaches it while pages go out.
+    if (m_printer.Printing())
+        return;
+    PrintingCaption caption(*this);
+    PrintedReading reading;
+    reading.title = caption.Saved();
+    reading.question = edD->text();
+    reading.segno = SignOnScreen(m_view->gbSegno, m_view->lblS_Su, m_view->lblS_Giu, m_view->lblS_Int,
+                                 m_reading.signIndex);
+    reading.mutamento = SignOnScreen(m_view->gbMuta, m_view->lblM_Su, m_view->lblM_Giu, m_view->lblM_Int,
+                                     m_reading.changedIndex);
+    reading.moving = m_reading.moving;
+    reading.suitNames = m_reading.suitNames;
+    PrintReading(m_printer, m_book, reading, QDateTime::currentDateTime());
+}
+
+void TfrmQel::mnuStampaClick()
+{
+    // The button's click prints whether the button is enabled or not.
+    hbStampa->Click();
+}
+
 void TfrmQel::ImpostaClick()
 {
+    // The device cannot change under a running job.
+    if (m_printer.Printing())
+        return;
     // The printer and settings chosen here are the ones the next printout uses.
-    QPrintDialog dialog(&m_printer, this);
+    QPrintDialog dialog(&m_printer.Device(), this);
     dialog.exec();
 }
 
@@ -433,6 +492,12 @@ void TfrmQel::mnuIClick()
 
 void TfrmQel::mnuEClick()
 {
+    // During a printout "Esci" offers to stop it instead, and the program goes on.
+    if (m_printer.Printing() && !m_printer.Aborted()) {
+        if (ConfirmYesNo(QStringLiteral("Interrompere la Stampa..")))
+            m_printer.Abort();
+        return;
+    }
     close();
 }
 

@@ -7,9 +7,9 @@
 #include "oracle/Deck.h"
 #include "oracle/TextBook.h"
 #include "platform/Form.h"
+#include "platform/Printer.h"
 
 #include <QPoint>
-#include <QPrinter>
 #include <QString>
 
 #include <array>
@@ -39,6 +39,9 @@ public:
     TReadingView& View() { return *m_view; }
     // A finished reading is on screen.
     bool Finished() const;
+
+    // The program's printer, for every printout of the run.
+    TPrinter& Printer() { return m_printer; }
 
     // The other windows, known once they all exist: the menu and the title row show them.
     void SetWindows(const QelWindows& windows) { m_windows = windows; }
@@ -95,6 +98,8 @@ private:
     void ShowReading();
     void hbFinitoClick();
     void hbSalvaClick();
+    void hbStampaClick();
+    void mnuStampaClick();
     void popOpzPopup();
     void mnuGClick();
     void mnuSClick();
@@ -116,7 +121,7 @@ private:
     Reading m_reading;
     ClockRandom m_random;
     TReadingView* m_view = nullptr;
-    QPrinter m_printer;
+    TPrinter m_printer;
     QelWindows m_windows;
     QPoint m_dragOffset;
     bool m_dragging = false;

@@ -252,3 +252,10 @@ void TCanvas::Draw(int x, int y, const QImage& image)
 {
     m_painter.drawImage(QPoint(x, y), image);
 }
+
+void TCanvas::StretchDraw(const TRect& rect, const QPixmap& picture)
+{
+    if (rect.IsEmpty() || picture.isNull())
+        return;
+    m_painter.drawPixmap(rect.ToQRect(), picture);
+}

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 class QPaintDevice;
@@ -112,6 +113,8 @@ public:
     // Copies an image with its top left corner at (x, y); fully transparent pixels of an
     // image with alpha leave the surface as it is.
     void Draw(int x, int y, const QImage& image);
+    // Draws the picture stretched to fill the rectangle; transparent pixels leave the surface.
+    void StretchDraw(const TRect& rect, const QPixmap& picture);
 
     QPainter& Painter() { return m_painter; }
 

@@ -1,0 +1,523 @@
+#include "app/QelWindows.h"
+#include "app/Qel_Main.h"
+#include "oracle/ReadingView.h"
+#include "platform/Application.h"
+#include "platform/Font.h"
+#include "platform/Image.h"
+#include "platform/Printer.h"
+#include "print/ReadingPrintout.h"
+
+#include "PrintTestSupport.h"
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr double kMm = 0.15; // what the device's pixels and whole points allow
+const QDateTime kNow(QDate(2024, 3, 7), QTime(9, 5, 41));
+
+// The header of line position p: "Fiori" for a line of value 1, "Cuori" for one of value 0.
+using Headers = std::array<const char*, kLineCount>;
+
+struct SectionSpec {
+    HexagramIndex index = 0;
+    int sentenza = 3;
+    int immagine = 2;
+    Headers headers{"Cuori", "Cuori", "Cuori", "Cuori", "Cuori", "Cuori"};
+    std::array<int, kLineCount> lineTexts{2, 2, 2, 2, 2, 2};
+};
+
+// A section of the book's format whose lines name what they are: "sen7.1" is the first
+// Sentenza line of the section of index 7, "seme7.2.3" the third line of its position 2.
+std::string Section(const SectionSpec& s)
+{
+    const std::string n = std::to_string(s.index);
+    std::string out = "[" + std::to_string(s.index + 1) + "]\r\n";
+    out += "Nome " + n + "\r\nSopra " + n + "\r\nSotto " + n + "\r\nIntrinseci " + n + "\r\nSentenza\r\n";
+    for (int i = 1; i <= s.sentenza; ++i)
+        out += "sen" + n + "." + std::to_string(i) + " della sentenza\r\n";
+    out += "[Immagine]\r\n";
+    for (int i = 1; i <= s.immagine; ++i)
+        out += "imm" + n + "." + std::to_string(i) + " dell'immagine\r\n";
+    for (int p = 0; p < kLineCount; ++p) {
+        out += "[" + std::string(s.headers[p]) + std::string(PositionPhrase[p]) + "]\r\n";
+        for (int i = 1; i <= s.lineTexts[p]; ++i)
+            out += "seme" + n + "." + std::to_string(p) + "." + std::to_string(i) + " del seme\r\n";
+    }
+    return out;
+}
+
+PrintedSign Sign(HexagramIndex index, const QString& name)
+{
+    const QString n = QString::number(index);
+    return {name, QStringLiteral("Sopra-") + n, QStringLiteral("Sotto-") + n, QStringLiteral("Dentro-") + n,
+            index};
+}
+
+PrintedReading Still()
+{
+    PrintedReading r;
+    r.title = QStringLiteral("Titolo della prova");
+    r.question = QStringLiteral("Che cosa porta il domani?");
+    r.segno = Sign(10, QStringLiteral("Undici Segno"));
+    r.mutamento = Sign(20, QStringLiteral("Ventuno Mutato"));
+    r.moving = false;
+    r.suitNames = {"Quadri", "Picche", "Quadri", "Picche", "Quadri", "Picche"};
+    return r;
+}
+
+// The printout of a reading on a made book, to a PDF of the test's own.
+class Printout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallFontSubstitutions();
+        ASSERT_TRUE(dir.isValid());
+        pdf = dir.path() + QStringLiteral("/reading.pdf");
+        PrintToPdf(printer.Device(), pdf);
+        if (!HavePdfTools())
+            GTEST_SKIP() << "poppler's pdftotext and pdftoppm are not installed";
+    }
+
+    PdfText Print(const std::vector<SectionSpec>& sections, const PrintedReading& reading)
+    {
+        std::string bytes = "Un libro di prova.\r\n";
+        for (const SectionSpec& s : sections)
+            bytes += Section(s);
+        const TextBook book = ParseTextBook(bytes);
+        EXPECT_TRUE(PrintReading(printer, book, reading, kNow, &layout));
+        auto text = ReadPdf(pdf);
+        EXPECT_TRUE(text);
+        return text ? *text : PdfText{};
+    }
+
+    // A word that must be there.
+    static const PdfWord& At(const PdfText& text, const QString& word, int page = -1)
+    {
+        static const PdfWord none{};
+        const PdfWord* w = text.FindRun(word, page);
+        EXPECT_TRUE(w) << "missing: " << word.toStdString() << " in " << text.Words().join('|').toStdString();
+        return w ? *w : none;
+    }
+
+    // The height pdftotext gives a 10-point word is the font's cell height, the line step.
+    static double Step10(const PdfText& text)
+    {
+        const PdfWord& w = At(text, QStringLiteral("Sopra"));
+        return w.yMax - w.yMin;
+    }
+
+    QTemporaryDir dir;
+    QString pdf;
+    TPrinter printer;
+    PrintoutLayout layout;
+};
+
+} // namespace
+
+TEST_F(Printout, HeadingQuestionAndTheSegno)
+{
+    // Landscape chosen in the setup, portrait printed.
+    printer.Device().setPageOrientation(QPageLayout::Landscape);
+    const PdfText text = Print({{.index = 10}}, Still());
+    EXPECT_EQ(text.pages, 1);
+    EXPECT_LT(text.pageWidth, text.pageHeight) << "portrait";
+    EXPECT_EQ(layout.pageRight, 208);  // 595 points: 209.9 mm
+    EXPECT_EQ(layout.pageBottom, 296); // 842 points: 297.0 mm
+
+    const PdfWord& title = At(text, QStringLiteral("Titolo della prova"));
+    EXPECT_NEAR(title.xMin, 45, kMm);
+    EXPECT_NEAR(title.yMin, 10, kMm);
+    const PdfWord& date = At(text, QStringLiteral("07.03.2024"));
+    EXPECT_NEAR(date.xMax, 208, kMm);
+    EXPECT_NEAR(date.yMin, 10, kMm);
+    const PdfWord& time = At(text, QStringLiteral("09:05"));
+    EXPECT_NEAR(time.xMax, 208, kMm);
+    EXPECT_NEAR(time.yMin, date.yMax, kMm) << "the time under the date";
+
+    // The question, and its frame: 0.5 mm outside the text, the right side at PageRight.
+    const PdfWord& question = At(text, QStringLiteral("Che cosa porta il domani?"));
+    EXPECT_NEAR(question.xMin, 45, kMm);
+    EXPECT_NEAR(question.yMin, 25, kMm);
+    const double questionStep = question.yMax - question.yMin;
+    EXPECT_NEAR(questionStep, 12 / 72.0 * 25.4 * 1.149, 0.2);
+    const QImage page = RenderPdfPage(pdf, 0, 300);
+    ASSERT_FALSE(page.isNull());
+    const auto px = [](double mm) { return static_cast<int>(std::lround(mm * 300 / 25.4)); };
+    const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+    const int top = px(24.5);
+    const int bottom = px(25.5 + questionStep);
+    const int left = px(44.5);
+    const int right = px(208);
+    for (int x = left; x <= right; x += 25) {
+        EXPECT_TRUE(dark(x, top)) << x;
+        EXPECT_TRUE(dark(x, bottom) || dark(x, bottom - 1) || dark(x, bottom + 1)) << x;
+    }
+    for (int y = top; y <= bottom; y += 5) {
+        EXPECT_TRUE(dark(left, y)) << y;
+        EXPECT_TRUE(dark(right, y)) << y;
+    }
+    EXPECT_FALSE(dark(left - 3, (top + bottom) / 2));
+    EXPECT_FALSE(dark(right + 3, (top + bottom) / 2));
+    EXPECT_LT(At(text, QStringLiteral("domani?")).xMax, 208) << "inside the frame";
+
+    // The Segno: labels ending at 40 mm, the name at 45, the texts at 50.
+    const double step = Step10(text);
+    EXPECT_NEAR(step, 10 / 72.0 * 25.4 * 1.149, 0.2);
+    const PdfWord& segno = At(text, QStringLiteral("Segno"));
+    EXPECT_NEAR(segno.xMax, 40, kMm);
+    EXPECT_NEAR(segno.yMin, 35, kMm);
+    const PdfWord& name = At(text, QStringLiteral("Undici Segno"));
+    EXPECT_NEAR(name.xMin, 45, kMm);
+    EXPECT_NEAR(name.yMin, 35, kMm);
+
+    struct Row {
+        const char* label;
+        const char* value;
+        double y;
+    };
+    const double sopra = 35 + 2 * step;
+    const Row rows[] = {
+        {"Sopra", "Sopra-10", sopra},
+        {"Sotto", "Sotto-10", sopra + step},
+        {"Intrinsechi", "Dentro-10", sopra + 2 * step + 1},
+        {"Sentenza", "sen10.1", sopra + 4 * step + 1},
+        {nullptr, "sen10.2", sopra + 5 * step + 1},
+        {nullptr, "sen10.3", sopra + 6 * step + 1},
+        {"Immagine", "imm10.1", sopra + 8 * step + 1},
+        {nullptr, "imm10.2", sopra + 9 * step + 1},
+    };
+    for (const Row& row : rows) {
+        if (row.label) {
+            const PdfWord& label = At(text, QLatin1String(row.label));
+            EXPECT_NEAR(label.xMax, 40, kMm) << row.label;
+            EXPECT_NEAR(label.yMin, row.y, 0.3) << row.label << ": its top on the line's";
+        }
+        const PdfWord& value = At(text, QLatin1String(row.value));
+        EXPECT_NEAR(value.xMin, 50, kMm) << row.value;
+        EXPECT_NEAR(value.yMin, row.y, 0.3) << row.value;
+    }
+    EXPECT_FALSE(text.Find(QStringLiteral("sen10.4")));
+
+    // Without moving lines the Semi block is its label alone, and nothing follows it.
+    const PdfWord& semi = At(text, QStringLiteral("Semi"));
+    EXPECT_NEAR(semi.xMax, 40, kMm);
+    EXPECT_NEAR(semi.yMin, sopra + 11 * step + 1, 0.3);
+    for (const PdfWord& w : text.words) {
+        if (w.xMin > 10) {
+            EXPECT_LE(w.yMin, semi.yMin + kMm) << w.text.toStdString() << " after the Semi label";
+        }
+    }
+    EXPECT_FALSE(text.Find(QStringLiteral("Mutamento")));
+    EXPECT_FALSE(text.Find(QStringLiteral("Segue")));
+}
+
+TEST_F(Printout, MovingLinesHeadingsOnConsecutiveStepsAndAMissingHeaderLeftOut)
+{
+    PrintedReading reading = Still();
+    reading.moving = true;
+    // Positions 0 and 4 move and the book has their headers; position 2 moves, but the book
+    // names the other suit there, so its text is not found.
+    reading.suitNames = {"Cuori", "Quadri", "Cuori", "Picche", "Fiori", "Picche"};
+    SectionSpec segno{.index = 10};
+    segno.headers = {"Cuori", "Fiori", "Fiori", "Cuori", "Fiori", "Cuori"};
+    segno.lineTexts = {3, 1, 2, 1, 2, 1};
+    const PdfText text = Print({segno, {.index = 20}}, reading);
+    EXPECT_EQ(text.pages, 1) << "the Mutamento fits on the first page";
+    EXPECT_EQ(layout.pages, 1);
+
+    const double step = Step10(text);
+    const PdfWord& semi = At(text, QStringLiteral("Semi"));
+    const PdfWord& first = At(text, QStringLiteral("Cuori all'inizio"));
+    EXPECT_NEAR(first.xMin, 45, kMm);
+    EXPECT_NEAR(first.yMin, semi.yMin, kMm) << "on the label's line";
+    const char* lines[] = {"seme10.0.1", "seme10.0.2", "seme10.0.3"};
+    for (int i = 0; i < 3; ++i) {
+        const PdfWord& line = At(text, QLatin1String(lines[i]));
+        EXPECT_NEAR(line.xMin, 50, kMm);
+        EXPECT_NEAR(line.yMin, first.yMin + (i + 1) * step, 0.3) << lines[i];
+    }
+    EXPECT_FALSE(text.Find(QStringLiteral("al terzo posto")));
+    EXPECT_FALSE(text.FindRun(QStringLiteral("al terzo")));
+    EXPECT_FALSE(text.Find(QStringLiteral("seme10.2.1")));
+    const PdfWord& second = At(text, QStringLiteral("Fiori al quinto posto"));
+    EXPECT_NEAR(second.xMin, 45, kMm);
+    EXPECT_NEAR(second.yMin, first.yMin + 4 * step, 0.3) << "the line after the first group's last";
+    const PdfWord& last = At(text, QStringLiteral("seme10.4.2"));
+    EXPECT_NEAR(last.yMin, second.yMin + 2 * step, 0.3);
+
+    // The Mutamento after two empty steps, with its own texts.
+    const PdfWord& muta = At(text, QStringLiteral("Mutamento"));
+    EXPECT_NEAR(muta.xMax, 40, kMm);
+    EXPECT_NEAR(muta.yMin, last.yMin + 2 * step, 0.3);
+    EXPECT_NEAR(At(text, QStringLiteral("Ventuno Mutato")).xMin, 45, kMm);
+    EXPECT_NEAR(At(text, QStringLiteral("sen20.1")).xMin, 50, kMm);
+    EXPECT_NEAR(At(text, QStringLiteral("Sopra-20")).xMin, 50, kMm);
+    EXPECT_FALSE(text.Find(QStringLiteral("Segue")));
+}
+
+TEST_F(Printout, LongSemiPutTheMutamentoOnASecondPage)
+{
+    PrintedReading reading = Still();
+    reading.moving = true;
+    reading.suitNames = {"Fiori", "Fiori", "Cuori", "Fiori", "Cuori", "Fiori"};
+    SectionSpec segno{.index = 10, .sentenza = 10, .immagine = 10};
+    segno.headers = {"Fiori", "Fiori", "Cuori", "Fiori", "Cuori", "Fiori"};
+    segno.lineTexts = {10, 10, 10, 10, 10, 10};
+    const PdfText text = Print({segno, {.index = 20}}, reading);
+    ASSERT_EQ(text.pages, 2);
+    EXPECT_EQ(layout.pages, 2);
+    EXPECT_NEAR(layout.mutamentoTop, 10, 1e-9);
+
+    // Page 1: "Segue ->" ending at PageRight and standing on PageBottom, whole on the page;
+    // and the identification line.
+    const PdfWord& segue = At(text, QStringLiteral("Segue ->"), 0);
+    EXPECT_NEAR(segue.yMax, 296, kMm);
+    EXPECT_NEAR(At(text, QStringLiteral("->"), 0).xMax, 208, kMm);
+    EXPECT_TRUE(text.FindRun(QStringLiteral("versione c.c.g"), 0));
+    EXPECT_FALSE(text.Find(QStringLiteral("Mutamento"), 0));
+
+    // Page 2: the Mutamento from 10 mm, no heading, its own identification line.
+    const PdfWord& muta = At(text, QStringLiteral("Mutamento"), 1);
+    EXPECT_NEAR(muta.yMin, 10, kMm);
+    EXPECT_NEAR(muta.xMax, 40, kMm);
+    EXPECT_NEAR(At(text, QStringLiteral("Ventuno Mutato"), 1).yMin, 10, kMm);
+    EXPECT_FALSE(text.Find(QStringLiteral("07.03.2024"), 1));
+    EXPECT_FALSE(text.Find(QStringLiteral("Segue"), 1));
+    EXPECT_TRUE(text.FindRun(QStringLiteral("versione c.c.g"), 1));
+}
+
+TEST_F(Printout, TheIdentificationLineRunsUpTheLeftMargin)
+{
+    const PdfText text = Print({{.index = 10}}, Still());
+    EXPECT_EQ(IdentificationText(QStringLiteral("Titolo")),
+              QStringLiteral("Titolo versione c.c.g   Edizione Linux"));
+    // The title is also the heading's: take the words left of the body.
+    std::vector<PdfWord> margin;
+    for (const PdfWord& w : text.words)
+        if (w.xMax < 10)
+            margin.push_back(w);
+    QStringList words;
+    for (const PdfWord& w : margin)
+        words << w.text;
+    ASSERT_EQ(words, (QStringList{"Titolo", "della", "prova", "versione", "c.c.g", "Edizione", "Linux"}));
+    EXPECT_NEAR(margin.front().yMax, 296, kMm) << "starting at the bottom of the printable area";
+    for (std::size_t i = 0; i < margin.size(); ++i) {
+        EXPECT_NEAR(margin[i].xMin, 5, kMm) << "the letters to the right of 5 mm";
+        if (i > 0) {
+            EXPECT_LT(margin[i].yMax, margin[i - 1].yMin) << "reading upward";
+        }
+    }
+    // The character height is 0.7 of the 8-point cell; across the line lies its own cell.
+    const double cell8 = 8 / 72.0 * 25.4 * 1.149;
+    EXPECT_NEAR(margin.front().xMax - margin.front().xMin, 0.7 * cell8 * 1.149, 0.25);
+}
+
+TEST_F(Printout, AQuestionWiderThanThePageIsCutAtItsRightAndTheUserTold)
+{
+    PrintedReading reading = Still();
+    reading.question = QStringLiteral("Una domanda molto lunga ") +
+                       QString(QStringLiteral("parola ")).repeated(40) + QStringLiteral("ultima");
+    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    const PdfText text = Print({{.index = 10}}, reading);
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(seen->text, QStringLiteral("Tagliato del testo eccedente la larghezza"));
+    EXPECT_FALSE(text.Find(QStringLiteral("ultima")));
+    double right = 0;
+    for (const PdfWord& w : text.words) {
+        if (std::abs(w.yMin - 25) < 0.5)
+            right = std::max(right, w.xMax);
+    }
+    EXPECT_LE(right, 208 + kMm);
+    EXPECT_GT(right, 200);
+}
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+
+constexpr Card Of(Suit suit, int rank)
+{
+    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
+}
+
+// Two moving lines: Cuori at the bottom, Fiori at position 4.
+const std::vector<Card> kMoving{Of(Suit::Cuori, 0),  Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
+                                Of(Suit::Quadri, 3), Of(Suit::Fiori, 4),  Of(Suit::Picche, 5)};
+
+// The main window on the shipped book, printing to a PDF of the test's own.
+class MainPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.PutBook(QStringLiteral(QEL_BOOK));
+        app = std::make_unique<Application>(g_argc, g_argv);
+        w = CreateQelWindows(*app, folder.Path());
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        pdf = folder.Path() + QStringLiteral("stampa.pdf");
+    }
+
+    TfrmQel& main() { return *w.frmQel; }
+    TPrinter& printer() { return main().Printer(); }
+
+    static void Click(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
+
+    void Deal(const std::vector<Card>& six)
+    {
+        Click(main().hbQel);
+        Deck& deck = main().CurrentReading().deck;
+        for (std::size_t i = 0; i < six.size(); ++i)
+            std::iter_swap(deck.begin() + static_cast<long>(i), std::find(deck.begin(), deck.end(), six[i]));
+    }
+
+    void Finish(const std::vector<Card>& six)
+    {
+        Deal(six);
+        for (int slot = 0; slot < kLineCount; ++slot)
+            Click(main().img[slot]);
+        ASSERT_TRUE(main().Finished());
+    }
+
+    bool Printed() const { return QFileInfo(pdf).size() > 0; }
+
+    ProgramFolder folder;
+    std::unique_ptr<Application> app;
+    QelWindows w;
+    QString pdf;
+};
+
+} // namespace
+
+TEST_F(MainPrint, WithoutAPrinterStampaSaysErroreStampante)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed: the test would print on it";
+    Finish(kMoving);
+    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    main().mnuStampa->trigger();
+    EXPECT_TRUE(seen->answered);
+    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_EQ(main().Caption(), QString()) << "the caption back";
+    EXPECT_FALSE(printer().Printing());
+}
+
+TEST_F(MainPrint, StampaPrintsTheReadingOnScreenToTheChosenFile)
+{
+    PrintToPdf(printer().Device(), pdf);
+    main().edD->setText(QStringLiteral("Domanda per la stampa"));
+    Finish(kMoving);
+
+    QString captionDuring;
+    int handOvers = 0;
+    printer().SetAbortCallback([&] {
+        ++handOvers;
+        captionDuring = main().Caption();
+        // A second print command while the pages go out does nothing.
+        main().mnuStampa->trigger();
+        main().hbStampa->Click();
+    });
+    main().mnuStampa->trigger();
+    EXPECT_EQ(captionDuring, QStringLiteral("in Stampa... Premi <Esc> per Interrompere"));
+    EXPECT_EQ(main().Caption(), QString());
+    EXPECT_EQ(handOvers, 1) << "one job, one page";
+    ASSERT_TRUE(Printed());
+
+    if (!HavePdfTools())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const auto text = ReadPdf(pdf);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->pages, 1);
+    EXPECT_TRUE(text->FindRun(QStringLiteral("Domanda per la stampa")));
+    EXPECT_TRUE(text->FindRun(main().View().gbSegno->title()));
+    EXPECT_TRUE(text->FindRun(main().View().gbMuta->title()));
+    EXPECT_TRUE(text->FindRun(QStringLiteral("Cuori all'inizio")));
+    EXPECT_TRUE(text->FindRun(QStringLiteral("Fiori al quinto posto")));
+    EXPECT_TRUE(text->Find(QStringLiteral("Mutamento")));
+    EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux")));
+}
+
+TEST_F(MainPrint, AltPPrintsOnlyAFinishedReading)
+{
+    PrintToPdf(printer().Device(), pdf);
+    QTest::keyClick(&main(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_FALSE(Printed()) << "Ready";
+    Deal(kMoving);
+    Click(main().img[0]);
+    QTest::keyClick(&main(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_FALSE(Printed()) << "Turning";
+    for (int slot = 1; slot < kLineCount; ++slot)
+        Click(main().img[slot]);
+    QTest::keyClick(&main(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(Printed()) << "Finished";
+}
+
+TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
+{
+    PrintToPdf(printer().Device(), pdf);
+    Finish(kMoving);
+
+    // No: the job goes on and so does the program.
+    printer().SetAbortCallback([&] {
+        const auto seen = AnswerNextModal(QStringLiteral("No"));
+        QTest::keyClick(&main(), Qt::Key_Escape);
+        EXPECT_TRUE(seen->answered);
+        EXPECT_EQ(seen->text, QStringLiteral("Interrompere la Stampa.."));
+    });
+    main().mnuStampa->trigger();
+    EXPECT_TRUE(Printed());
+    EXPECT_TRUE(main().isVisible());
+    QFile::remove(pdf);
+    // Without a window manager nothing gives the window its activation back after the box.
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+
+    // Yes: the job is dropped, the program goes on. The pending Esc is handled by the
+    // printer's own wait, as a user's would be.
+    printer().SetAbortCallback([] { QCoreApplication::processEvents(); });
+    QTimer::singleShot(0, &main(), [this] { QTest::keyClick(&main(), Qt::Key_Escape); });
+    const auto yes = AnswerNextModal(QStringLiteral("Yes"));
+    main().mnuStampa->trigger();
+    EXPECT_TRUE(yes->answered);
+    EXPECT_FALSE(printer().Printing());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(main().isVisible());
+    EXPECT_EQ(main().Caption(), QString());
+
+    // Esc with no job leaves the program.
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(MainPrint, ImpostaOpensThePrinterDialogOnTheProgramsPrinter)
+{
+    bool onOurPrinter = false;
+    OnNextModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QPrintDialog*>(modal);
+        onOurPrinter = dialog && dialog->printer() == &printer().Device();
+        modal->close();
+    });
+    main().Imposta->trigger();
+    EXPECT_TRUE(onOurPrinter);
+}
