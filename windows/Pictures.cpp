@@ -55,7 +55,8 @@ void Bell(QPainter& p, QPointF centre, qreal radius)
     p.setBrush(shine);
     p.drawEllipse(centre, radius, radius);
     p.setPen(InkPen(0.7));
-    p.drawLine(centre + QPointF(-radius * 0.45, radius * 0.35), centre + QPointF(radius * 0.45, radius * 0.35));
+    p.drawLine(centre + QPointF(-radius * 0.45, radius * 0.35),
+               centre + QPointF(radius * 0.45, radius * 0.35));
 }
 
 // The left point of the cap, rising from the brow and drooping to the tip; the right one is
@@ -100,11 +101,9 @@ void DrawCollar(QPainter& p)
 
 void DrawFace(QPainter& p)
 {
-    Fill(p, [] {
-        QPainterPath face;
-        face.addEllipse(QPointF(24.5, 36.5), 10.5, 11.5);
-        return face;
-    }(), kSkin);
+    QPainterPath face;
+    face.addEllipse(QPointF(24.5, 36.5), 10.5, 11.5);
+    Fill(p, face, kSkin);
 
     p.setPen(Qt::NoPen);
     QColor cheek = kCheek;
@@ -170,7 +169,7 @@ void DrawCap(QPainter& p)
     p.drawPath(brim);
 }
 
-}  // namespace
+} // namespace
 
 QPixmap JesterPicture(qreal devicePixelRatio)
 {

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QWindow>
 
 #include <algorithm>
@@ -29,33 +30,33 @@ const QString kClickText = QStringLiteral("Il click destro del mouse visualizza 
 // The part of the red line that must never break.
 const QString kClickBeginning = QStringLiteral("Il click destro del mouse visualizza");
 
-const QString kInstructions = QStringLiteral(
-    "'Scrivi' la domanda nella casella di testo, quindi fai click su [Dai Carte]\n"
-    "(la domanda non è obbligatoria, ma è consigliata: Qel non legge nel pensiero).\n"
-    "Poi gira le sei carte con un click ciascuna, nell'ordine che preferisci (1).\n"
-    "\n"
-    "Girata l'ultima carta, ecco la risposta (2): il [Segno] e, se tra le carte c'è\n"
-    "almeno un Cuori o un Fiori, il [Mutamento]. Ognuno è fatto di un segno\n"
-    "elementare sopra e di uno sotto (3) e ne racchiude altri due, intrinseci;\n"
-    "entrambi hanno [Sentenza] e [Immagine]. Se c'è il Mutamento, il Segno\n"
-    "ha anche i [Semi]: le azioni che dal Segno conducono al Mutamento.\n"
-    "\n"
-    "Dei Semi leggi soltanto le azioni in cui posizione e seme coincidono con le\n"
-    "carte girate (4): la posizione sta sopra la carta, il seme in testa ai Semi.\n"
-    "\n"
-    "[Salva] mette nel giornale domanda, risposta, data e ora; [Finito] sparecchia\n"
-    "il tavolo, e si ricomincia da capo con una nuova domanda.");
+const QString kInstructions =
+    QStringLiteral("'Scrivi' la domanda nella casella di testo, quindi fai click su [Dai Carte]\n"
+                   "(la domanda non è obbligatoria, ma è consigliata: Qel non legge nel pensiero).\n"
+                   "Poi gira le sei carte, un click ciascuna, nell'ordine che preferisci (1).\n"
+                   "\n"
+                   "Girata l'ultima carta, ecco la risposta (2): il [Segno] e, se hai girato almeno\n"
+                   "un Cuori o un Fiori, il [Mutamento]. Ognuno ha un segno elementare sopra e\n"
+                   "uno sotto (3), più due intrinseci; entrambi hanno [Sentenza] e [Immagine].\n"
+                   "Con il Mutamento il Segno ha anche i [Semi], le azioni che vi conducono.\n"
+                   "\n"
+                   "Dei Semi leggi soltanto le azioni in cui posizione e seme coincidono con le\n"
+                   "carte girate (4): la posizione sta sopra la carta, il seme in testa ai Semi.\n"
+                   "\n"
+                   "[Salva] mette nel giornale domanda, risposta, data e ora. Dal menu, Giornale...\n"
+                   "le fa rileggere, Stampa mette la risposta su carta, Mazzo... cambia il dorso.\n"
+                   "Poi [Finito] sparecchia il tavolo, e si ricomincia con una nuova domanda.");
 
-const QString kNotes = QStringLiteral(
-    "(1) Mentre giri le carte pensa alla domanda: le carte si distraggono facilmente.\n"
-    "\n"
-    "(2) I testi sono la traduzione dal tedesco di una traduzione dal cinese arcaico\n"
-    "     di un testo del 1000 a.C. circa: se qualcosa suona strano, non è colpa mia.\n"
-    "\n"
-    "(3) Una tabella dei segni elementari compare con il click destro del mouse,\n"
-    "     alla voce Segni... del menu: sopra, sotto e intrinseci senza più segreti.\n"
-    "\n"
-    "(4) Chi legge le azioni che non gli spettano sarà visitato in sogno dal giullare.");
+const QString kNotes =
+    QStringLiteral("(1) Mentre giri le carte pensa alla domanda: le carte si distraggono facilmente.\n"
+                   "\n"
+                   "(2) I testi sono la traduzione dal tedesco di una traduzione dal cinese arcaico\n"
+                   "     di un testo del 1000 a.C. circa: se qualcosa suona strano, non è colpa mia.\n"
+                   "\n"
+                   "(3) Una tabella dei segni elementari compare con il click destro del mouse,\n"
+                   "     alla voce Segni... del menu: sopra, sotto e intrinseci senza più segreti.\n"
+                   "\n"
+                   "(4) Chi legge le azioni che non gli spettano sarà visitato in sogno dal giullare.");
 
 QFrame* MakePanel(QWidget* parent, const char* name)
 {
@@ -86,7 +87,7 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QString& text)
     return memo;
 }
 
-}  // namespace
+} // namespace
 
 TfrmGda::TfrmGda()
 {
@@ -118,6 +119,8 @@ TfrmGda::TfrmGda()
     hbOK->SetKind(bkOK);
     hbOK->SetCaption(QStringLiteral("OK"));
     hbOK->SetConfirm(true);
+    // A page of help closes with Esc as well as with Enter.
+    hbOK->SetCancel(true);
 
     SetClientSize(kInitialWidth, kInitialHeight);
     ArrangePanels();
@@ -143,6 +146,13 @@ void TfrmGda::resizeEvent(QResizeEvent* event)
 {
     Form::resizeEvent(event);
     ArrangePanels();
+    FormResize();
+}
+
+// At the first showing the window gets its frame, which the minimum height includes.
+void TfrmGda::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
     FormResize();
 }
 

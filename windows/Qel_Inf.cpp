@@ -35,7 +35,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-}  // namespace
+} // namespace
 
 TfrmInf::TfrmInf()
 {
@@ -49,16 +49,18 @@ TfrmInf::TfrmInf()
     imgLt->move(8, 9);
     imgLt->SetPicture(JesterPicture(devicePixelRatioF()));
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("QEL"), MakeFont(QStringLiteral("Times New Roman"), 26), clRed,
-                       {76, 3});
-    lblVer = MakeLabel(this, "lblVer", QString(), PixelFont(QStringLiteral("MS Sans Serif"), 8), clNavy, {188, 24});
+    Label1 = MakeLabel(this, "Label1", QStringLiteral("QEL"), MakeFont(QStringLiteral("Times New Roman"), 26),
+                       clRed, {76, 3});
+    lblVer = MakeLabel(this, "lblVer", QString(), PixelFont(QStringLiteral("MS Sans Serif"), 8), clNavy,
+                       {188, 24});
 
     // The sentence is longer than the label is wide: it breaks between words inside the
     // label's fixed box rather than being cut off.
-    Label3 = MakeLabel(this, "Label3",
-                       QStringLiteral("La risposta alle diminuite capacità decisionali per eccesso di informazioni, "
-                                      "mediante il calcolo numerico applicato alle carte e l'antica saggezza cinese."),
-                       PixelFont(QStringLiteral("MS Sans Serif"), 8), clNavy, {16, 84});
+    Label3 = MakeLabel(
+        this, "Label3",
+        QStringLiteral("La risposta alle diminuite capacità decisionali per eccesso di informazioni, "
+                       "mediante il calcolo numerico applicato alle carte e l'antica saggezza cinese."),
+        PixelFont(QStringLiteral("MS Sans Serif"), 8), clNavy, {16, 84});
     Label3->setWordWrap(true);
     Label3->setGeometry(16, 84, 373, 43);
 
@@ -72,10 +74,11 @@ TfrmInf::TfrmInf()
     Label4 = MakeLabel(this, "Label4", QStringLiteral("Liberamente tratto e ispirato da"),
                        MakeFont(QStringLiteral("MS Sans Serif"), 9), clRed, {76, 120});
     Label4->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Label4->setGeometry(76, 120, std::max(145, Label4->sizeHint().width()), std::max(13, Label4->sizeHint().height()));
+    Label4->setGeometry(76, 120, std::max(145, Label4->sizeHint().width()),
+                        std::max(13, Label4->sizeHint().height()));
 
-    Label5 = MakeLabel(this, "Label5", QStringLiteral("I KING"), MakeFont(QStringLiteral("MS Sans Serif"), 10, true),
-                       clNavy, {76, 141});
+    Label5 = MakeLabel(this, "Label5", QStringLiteral("I KING"),
+                       MakeFont(QStringLiteral("MS Sans Serif"), 10, true), clNavy, {76, 141});
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Il Libro Dei Mutamenti"),
                        MakeFont(QStringLiteral("MS Sans Serif"), 10), clNavy, {140, 141});
 
@@ -89,6 +92,7 @@ TfrmInf::TfrmInf()
     hbOk->SetKind(bkOK);
     hbOk->SetCaption(QStringLiteral("OK"));
     hbOk->SetConfirm(true);
+    hbOk->SetCancel(true); // Esc closes the window too, as Enter does
 
     SetCaption(QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
     FormCreate();
