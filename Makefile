@@ -5,8 +5,13 @@ CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug
 # Installs go to a folder the user owns: the journal is written beside the program.
 PREFIX     ?= $(HOME)/.local
 INSTALL_BUILD ?= build-release
+# Fuzzing: the core alone, built by clang with libFuzzer and the sanitizers; each target runs
+# for FUZZ_SECONDS in `make fuzz` and in `make test`.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
 
 .PHONY: run test build deps clean install uninstall
+.PHONY: fuzz fuzz-build
 
 deps:
 	@bash tools/install-deps
@@ -23,12 +28,32 @@ test: build
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	$(MAKE) --no-print-directory fuzz
 
 install: deps
 	cmake -S . -B $(INSTALL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	      -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX))
 	cmake --build $(INSTALL_BUILD)
 	cmake --install $(INSTALL_BUILD)
+
+fuzz-build: deps
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_BUILD) $(CMAKE_FLAGS) -DQEL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD)
+
+# One fuzzer: $(1) the target, $(2) its seed folder, $(3) the largest input it makes. New
+# inputs go to $(FUZZ_BUILD)/corpus, a crash, hang or leak to $(FUZZ_BUILD)/artifacts.
+define run_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus/$(1) $(FUZZ_BUILD)/artifacts/$(1)
+	./$(FUZZ_BUILD)/fuzz/$(1) -max_total_time=$(FUZZ_SECONDS) -max_len=$(3) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$(1)/ \
+	    $(FUZZ_BUILD)/corpus/$(1) fuzz/regressions/$(1) fuzz/corpus/$(2)
+endef
+
+# The kept inputs once each, then every fuzzer for its time.
+fuzz: fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure
+	$(call run_fuzzer,book_fuzzer,book,8192)
+	$(call run_fuzzer,journal_fuzzer,journal,1300)
 
 uninstall:
 	@bash tools/uninstall $(INSTALL_BUILD)

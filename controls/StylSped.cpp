@@ -35,7 +35,7 @@ void Outline(TCanvas& canvas, int left, int top, int right, int bottom)
     canvas.LineTo(left, top);
 }
 
-}  // namespace
+} // namespace
 
 TStyleSpeed::TStyleSpeed(QWidget* parent) : TSpeedButton(parent) {}
 

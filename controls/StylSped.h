@@ -10,7 +10,7 @@ namespace StylSped {
 // The style speed button's edge styles; the shaded speed button has an enumeration of the
 // same name of its own.
 enum TSpeedStyle : std::uint8_t { sbSpeed, sbWin95, sbFlat };
-}  // namespace StylSped
+} // namespace StylSped
 
 class TSeparatorMark;
 

@@ -1,10 +1,11 @@
 #include "controls/TabPanel.h"
 
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,7 +45,7 @@ void Column(TCanvas& c, TColor color, int x, int y0, int y1)
     c.LineTo(x, y1 + 1);
 }
 
-}  // namespace
+} // namespace
 
 TTabPanel::TTabPanel(QWidget* parent) : QWidget(parent)
 {
@@ -55,6 +56,7 @@ TTabPanel::TTabPanel(QWidget* parent) : QWidget(parent)
 
 TTabPanel::~TTabPanel()
 {
+    m_destroying = true;
     // The notebook is usually a child, let go only after this part is gone.
     Unbind();
 }
@@ -62,16 +64,24 @@ TTabPanel::~TTabPanel()
 void TTabPanel::SetTabs(const QStringList& value)
 {
     m_tabs = value;
+    MeasureTabs();
+    update();
+}
+
+// The edges are measured at once, not only at the next paint, so that a click that comes
+// first already finds the tabs where they will be drawn.
+void TTabPanel::MeasureTabs()
+{
     QImage probe(1, 1, QImage::Format_RGB32);
     TCanvas canvas(&probe);
     canvas.SetFont(font());
     m_rightEdges = RightEdges(canvas, m_tabs);
-    update();
 }
 
 void TTabPanel::SetTabHeight(int value)
 {
-    m_tabHeight = value;
+    // A strip of negative height has no meaning: it is taken as none.
+    m_tabHeight = std::max(value, 0);
     AlignNotebook();
     update();
 }
@@ -80,7 +90,8 @@ void TTabPanel::SetTabIndex(int value)
 {
     if (value < 0 || value >= m_tabs.size() || value == m_tabIndex)
         return;
-    if (m_onChange) {
+    const bool quiet = m_loading || m_destroying;
+    if (!quiet && m_onChange) {
         bool allow = true;
         m_onChange(this, value, allow);
         if (!allow)
@@ -173,8 +184,13 @@ void TTabPanel::InvalidateStrip()
 void TTabPanel::Paint(TCanvas& canvas)
 {
     PaintPageArea(canvas);
-    // The strip is drawn whole off screen and copied in one step, so it never flickers.
-    QImage strip(width(), m_tabHeight + 1, QImage::Format_RGB32);
+    // The strip is drawn whole off screen and copied in one step, so it never flickers; at
+    // the screen's pixel ratio, so that its captions stay sharp.
+    const qreal ratio = devicePixelRatioF();
+    QImage strip(qRound(width() * ratio), qRound((m_tabHeight + 1) * ratio), QImage::Format_RGB32);
+    if (strip.isNull())
+        return;
+    strip.setDevicePixelRatio(ratio);
     {
         TCanvas stripCanvas(&strip);
         PaintTabStrip(stripCanvas);
@@ -281,6 +297,15 @@ void TTabPanel::resizeEvent(QResizeEvent* event)
     AlignNotebook();
 }
 
+void TTabPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        MeasureTabs();
+        update();
+    }
+}
+
 void TTabPanel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
@@ -303,8 +328,8 @@ void TTabPanel::mousePressEvent(QMouseEvent* event)
 void TTabPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
-    const bool click = m_clickArmed && event->button() == Qt::LeftButton &&
-                       rect().contains(event->position().toPoint());
+    const bool click =
+        m_clickArmed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_clickArmed = false;
     if (click)
         emit OnClick();

@@ -37,6 +37,10 @@ public:
     void SetNotebook(TNotebook* value);
     void SetOnChange(TTabChangeEvent handler) { m_onChange = std::move(handler); }
 
+    // While its window sets it up, a tab chosen by code asks no change handler.
+    bool Loading() const { return m_loading; }
+    void SetLoading(bool value) { m_loading = value; }
+
     TColor Color() const { return m_color; }
     void SetColor(TColor value);
     bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
@@ -57,6 +61,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -70,6 +75,7 @@ private:
     void AlignNotebook();
     void NotebookPageChanged();
     void Unbind();
+    void MeasureTabs();
 
     QStringList m_tabs{QStringLiteral("General")};
     std::vector<int> m_rightEdges{0};
@@ -80,6 +86,8 @@ private:
     QMetaObject::Connection m_pageChanged;
     QMetaObject::Connection m_notebookGone;
     bool m_updating = false;
+    bool m_loading = false;
+    bool m_destroying = false;
     bool m_clickArmed = false;
     TColor m_color = clBtnFace;
 };

@@ -48,7 +48,7 @@ Placement Place(int w, int h, int gw, int gh, int tw, int th, TSpeedButton::TBut
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QWidget(parent)
 {
@@ -192,10 +192,18 @@ QImage TSpeedButton::GlyphImage(TButtonState state) const
     const int h = m_glyph.height();
     int index = 0;
     switch (state) {
-    case bsUp: index = 0; break;
-    case bsDisabled: index = 1; break;
-    case bsDown: index = 2; break;
-    case bsExclusive: index = 3; break;
+    case bsUp:
+        index = 0;
+        break;
+    case bsDisabled:
+        index = 1;
+        break;
+    case bsDown:
+        index = 2;
+        break;
+    case bsExclusive:
+        index = 3;
+        break;
     }
     const bool generateDisabled = state == bsDisabled && index >= m_numGlyphs;
     if (index >= m_numGlyphs)

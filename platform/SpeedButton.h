@@ -31,7 +31,7 @@ public:
     const QImage& Glyph() const { return m_glyph; }
     void SetGlyph(const QImage& value);
     int NumGlyphs() const { return m_numGlyphs; }
-    void SetNumGlyphs(int value);  // 1 to 4
+    void SetNumGlyphs(int value); // 1 to 4
     TButtonLayout Layout() const { return m_layout; }
     void SetLayout(TButtonLayout value);
     // Distance of the glyph from its edge; -1 centres glyph and caption together.
@@ -93,6 +93,6 @@ private:
     bool m_allowAllUp = false;
     int m_tag = 0;
 
-    bool m_tracking = false;     // the left button went down on it and is still held
-    bool m_pressedLook = false;  // shown pressed while tracked with the mouse over it
+    bool m_tracking = false;    // the left button went down on it and is still held
+    bool m_pressedLook = false; // shown pressed while tracked with the mouse over it
 };

@@ -3,11 +3,13 @@
 #include "app/Edition.h"
 #include "controls/ShadeBtn.h"
 #include "controls/TabPanel.h"
+#include "platform/Image.h"
 #include "platform/Notebook.h"
 #include "windows/DialogLook.h"
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 
 namespace {
@@ -15,11 +17,11 @@ namespace {
 struct SignPage {
     const char* tab;
     const char* title;
-    const char* sentenza;  // row at y 21
-    const char* immagine;  // row at y 36
-    const char* animal;    // row at y 51
-    const char* body;      // row at y 66
-    bool longText;         // its memo scrolls
+    const char* sentenza; // row at y 21
+    const char* immagine; // row at y 36
+    const char* animal;   // row at y 51
+    const char* body;     // row at y 66
+    bool longText;        // its memo scrolls
     const char* text;
 };
 
@@ -158,17 +160,68 @@ QPlainTextEdit* SignMemo(QWidget* page, int number, const SignPage& sign)
     return memo;
 }
 
-}  // namespace
+} // namespace
+
+// Bottom line first: the Creative three firm lines, the Receptive three broken ones, the
+// Arousing firm below, the Abysmal firm in the middle, Keeping Still firm on top, the Gentle
+// broken below, the Clinging broken in the middle, the Joyous broken on top.
+const std::array<unsigned, TfrmSEl::kPageCount> TfrmSEl::kTrigramLines{0b111, 0b000, 0b001, 0b010,
+                                                                       0b100, 0b110, 0b101, 0b011};
+
+QPixmap TrigramPicture(unsigned lines, qreal devicePixelRatio)
+{
+    if (devicePixelRatio <= 0)
+        return {};
+    // Every edge falls on a whole device pixel, so that the bars stay sharp at any ratio.
+    const auto device = [devicePixelRatio](int logical) { return qRound(logical * devicePixelRatio); };
+    QImage image(device(kTrigramWidth), device(kTrigramHeight), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    constexpr int kBar = 10;
+    constexpr int kGap = 8;
+    constexpr int kBreak = 12; // the opening in the middle of a broken line
+    const int halfWidth = (kTrigramWidth - kBreak) / 2;
+    const QColor ink = ToQColor(clNavy);
+    const QColor edge = ToQColor(RGB(0, 0, 72));
+    QPainter p(&image);
+    const auto bar = [&](int left, int top, int width) {
+        const QRect outer(QPoint(device(left), device(top)),
+                          QPoint(device(left + width) - 1, device(top + kBar) - 1));
+        p.fillRect(outer, edge);
+        p.fillRect(outer.adjusted(1, 1, -1, -1), ink);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int top = kTrigramHeight - kBar - i * (kBar + kGap);
+        if (lines & (1u << i)) {
+            bar(0, top, kTrigramWidth);
+        } else {
+            bar(0, top, halfWidth);
+            bar(kTrigramWidth - halfWidth, top, halfWidth);
+        }
+    }
+    p.end();
+    QPixmap picture = QPixmap::fromImage(image);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    return picture;
+}
 
 TfrmSEl::TfrmSEl()
 {
     setObjectName(QStringLiteral("frmSEl"));
     SetClientSize(505, 290);
+    // Black on light grey, whatever the desktop's colours.
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, ToQColor(clBlack));
+    colours.setColor(QPalette::Text, ToQColor(clBlack));
+    colours.setColor(QPalette::Base, ToQColor(clWhite));
+    setPalette(colours);
 
     tpSel = new TTabPanel(this);
     tpSel->setObjectName(QStringLiteral("tpSel"));
     tpSel->setGeometry(4, 3, 493, 244);
     tpSel->SetTabHeight(20);
+    tpSel->SetTabStop(true);
+    // Setting up the pages chooses tabs without asking anyone.
+    tpSel->SetLoading(true);
 
     nbSel = new TNotebook(tpSel);
     nbSel->setObjectName(QStringLiteral("nbSel"));
@@ -186,9 +239,17 @@ TfrmSEl::TfrmSEl()
         Label(page, first + 3, column, 66, sign.body);
         Label(page, first + 4, column, 51, sign.animal);
         Memo[i] = SignMemo(page, i + 1, sign);
+
+        // The sign's own figure, in the room left of the legend.
+        auto* figure = new TImage(page);
+        figure->setObjectName(QStringLiteral("imgSegno_%1").arg(i + 1));
+        figure->SetPicture(TrigramPicture(kTrigramLines[i], devicePixelRatioF()));
+        figure->move(19, 31);
+        imgSegno[i] = figure;
     }
     tpSel->SetNotebook(nbSel);
     tpSel->SetTabIndex(0);
+    tpSel->SetLoading(false);
 
     // Above the notebook, so that it stays in place whatever page is shown.
     Panel1 = new QFrame(this);

@@ -1,0 +1,323 @@
+// The journal survives a program killed at any moment of a save or a deletion.
+//
+// A child process saves entries to QEL.LOG and rewrites it as deletions do, over and over, and
+// tells the parent through a pipe how many of its operations have returned. The parent kills it
+// with SIGKILL after a random delay, then loads the file: it must be whole records, and hold
+// exactly what the child had confirmed, or that plus the one operation under way when the kill
+// came. The child draws its operations from a seeded generator, so the parent replays them to
+// know what the file should hold.
+#include "journal/JournalFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the child sends in place of a count when an operation reported a failure.
+constexpr std::uint32_t kFailed = 0xFFFFFFFF;
+
+// How the child's work is drawn: appends against deletions, and how large the journal grows.
+struct Mix {
+    int appendPercent;      // the rest rewrites the journal without one to three entries
+    int deleteAllPercent;   // of the rewrites, those that delete every entry (and the file)
+    std::size_t maxEntries; // above it a rewrite drops about half of the entries
+};
+
+// The entry of one serial number: unique, and different in every field a record holds.
+JournalEntry EntryNumber(std::uint32_t serial)
+{
+    static constexpr const char* kSuits[] = {"Cuori", "Quadri", "Fiori", "Picche"};
+    JournalEntry entry;
+    entry.SavedAt = 730120.5 + serial / 1440.0;
+    entry.Question = "Domanda numero " + std::to_string(serial) + "?";
+    entry.SignIndex = static_cast<HexagramIndex>(serial % 64);
+    entry.ChangedIndex = static_cast<HexagramIndex>((serial * 7) % 64);
+    entry.Moving = entry.SignIndex != entry.ChangedIndex;
+    for (std::size_t i = 0; i < entry.SuitNames.size(); ++i)
+        entry.SuitNames[i] = kSuits[(serial >> (2 * i)) % 4];
+    return entry;
+}
+
+// The journal as the child's operations leave it, one operation at a time; the child and the
+// parent step through the same sequence.
+class Worker {
+public:
+    enum class Op { Append, Rewrite };
+
+    Worker(Journal journal, std::uint32_t seed, std::uint32_t firstSerial, Mix mix)
+        : m_journal(std::move(journal)), m_random(seed), m_serial(firstSerial), m_mix(mix)
+    {
+    }
+
+    const Journal& Entries() const { return m_journal; }
+
+    // Moves the journal to the state after the next operation, and says which one it was.
+    Op Step()
+    {
+        const bool append = m_journal.empty() || Below(100) < m_mix.appendPercent;
+        if (append && m_journal.size() < m_mix.maxEntries) {
+            m_journal.push_back(EntryNumber(m_serial++));
+            return Op::Append;
+        }
+        if (m_journal.size() >= m_mix.maxEntries) {
+            Journal kept;
+            for (auto& entry : m_journal)
+                if (Below(2) == 0)
+                    kept.push_back(std::move(entry));
+            m_journal = std::move(kept);
+        } else if (Below(100) < m_mix.deleteAllPercent) {
+            m_journal.clear();
+        } else {
+            // The lines a user selects and deletes: the others keep their order.
+            for (int n = 1 + Below(3); n > 0 && !m_journal.empty(); --n)
+                m_journal.erase(m_journal.begin() + Below(static_cast<int>(m_journal.size())));
+        }
+        return Op::Rewrite;
+    }
+
+private:
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+    Journal m_journal;
+    std::mt19937 m_random;
+    std::uint32_t m_serial;
+    Mix m_mix;
+};
+
+bool SameJournal(const Journal& a, const Journal& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return EncodeJournalEntry(x) == EncodeJournalEntry(y);
+    });
+}
+
+// Works on the journal until it is killed; never returns.
+[[noreturn]] void RunChild(const fs::path& log, Worker worker, int report)
+{
+    // Should the test itself die, no orphan goes on writing.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    for (std::uint32_t done = 1;; ++done) {
+        const Worker::Op op = worker.Step();
+        const JournalWriteStatus status = op == Worker::Op::Append
+                                              ? AppendJournalEntry(log, worker.Entries().back())
+                                              : RewriteJournalFile(log, worker.Entries());
+        const std::uint32_t message = status == JournalWriteStatus::Written ? done : kFailed;
+        if (::write(report, &message, sizeof message) != sizeof message || message == kFailed)
+            ::_exit(1);
+    }
+}
+
+// The counts the child sends, read as they come.
+class Reports {
+public:
+    explicit Reports(int fd) : m_fd(fd) {}
+
+    std::uint32_t Last() const { return m_last; }
+    bool Failed() const { return m_failed; }
+
+    // Waits until the child has confirmed `count` operations; false when it failed or went quiet.
+    bool WaitFor(std::uint32_t count)
+    {
+        while (m_last < count && !m_failed) {
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 10'000) <= 0 || !ReadSome())
+                return false;
+        }
+        return !m_failed;
+    }
+
+    // Everything the child sent before it died.
+    void ReadToEnd()
+    {
+        while (ReadSome()) {
+        }
+    }
+
+private:
+    bool ReadSome()
+    {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(m_fd, buffer, sizeof buffer)) < 0 && errno == EINTR) {
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            reinterpret_cast<char*>(&m_message)[m_have++] = buffer[i];
+            if (m_have == sizeof m_message) {
+                m_failed = m_failed || m_message == kFailed;
+                if (!m_failed)
+                    m_last = m_message;
+                m_have = 0;
+            }
+        }
+        return n > 0;
+    }
+
+    int m_fd;
+    std::uint32_t m_last = 0;
+    std::uint32_t m_message = 0;
+    std::size_t m_have = 0;
+    bool m_failed = false;
+};
+
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = (fs::temp_directory_path() / "qel-crash-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(name.data()), nullptr);
+        m_path = name;
+    }
+    ~Folder()
+    {
+        std::error_code error;
+        fs::remove_all(m_path, error);
+    }
+    fs::path Log() const { return m_path / "QEL.LOG"; }
+
+private:
+    fs::path m_path;
+};
+
+struct Tally {
+    std::uint64_t confirmed = 0; // operations the children confirmed, over all rounds
+    int inFlightDone = 0;        // kills after an operation had finished but before it was confirmed
+    int duringRewrite = 0;       // kills while a rewrite was under way or about to start
+};
+
+// Kills a worker `rounds` times, each round starting from what the file held after the last.
+// Each kill comes once the child has confirmed up to `mostAhead` operations, after a delay of
+// up to `longestDelay`: wherever the kill falls in an operation, and however fast the disk is.
+Tally KillRepeatedly(const fs::path& log, Journal start, Mix mix, int rounds, int mostAhead,
+                     std::chrono::microseconds longestDelay)
+{
+    std::random_device device;
+    std::mt19937 random(device());
+    std::uniform_int_distribution<int> ahead(0, mostAhead);
+    // Log-uniform from 5 µs up: as many kills at the very start of a call as deep inside it.
+    std::uniform_real_distribution<double> logDelay(std::log(5.0),
+                                                    std::log(static_cast<double>(longestDelay.count())));
+    Tally tally;
+    Journal current = std::move(start);
+    std::uint32_t serial = 1;
+
+    for (int round = 0; round < rounds; ++round) {
+        const std::uint32_t seed = random();
+        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
+        const Worker worker(current, seed, serial, mix);
+
+        int pipeFds[2];
+        EXPECT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+        const pid_t child = ::fork();
+        EXPECT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            RunChild(log, worker, pipeFds[1]);
+        }
+        ::close(pipeFds[1]);
+        Reports reports(pipeFds[0]);
+        const bool going = reports.WaitFor(static_cast<std::uint32_t>(ahead(random)));
+        if (going)
+            std::this_thread::sleep_for(std::chrono::microseconds(std::lround(std::exp(logDelay(random)))));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        reports.ReadToEnd();
+        ::close(pipeFds[0]);
+        if (!going || !WIFSIGNALED(status) || reports.Failed()) {
+            ADD_FAILURE() << "the child failed an operation, or stopped, before it was killed";
+            return tally;
+        }
+        const std::uint32_t confirmed = reports.Last();
+
+        // The states after the confirmed operations and after the one that may have finished.
+        Worker replay = worker;
+        for (std::uint32_t i = 0; i < confirmed; ++i)
+            replay.Step();
+        const Journal kept = replay.Entries();
+        const Worker::Op cut = replay.Step();
+        const Journal next = replay.Entries();
+
+        std::error_code error;
+        if (fs::exists(log, error)) {
+            const auto size = fs::file_size(log, error);
+            EXPECT_EQ(size % kJournalEntrySize, 0u) << "QEL.LOG is " << size << " bytes";
+        }
+        const JournalLoad load = ReadJournalFile(log);
+        EXPECT_NE(load.status, JournalLoadStatus::ReadError);
+        const bool isKept = SameJournal(load.entries, kept);
+        const bool isNext = SameJournal(load.entries, next);
+        if (!isKept && !isNext) {
+            ADD_FAILURE() << "after " << confirmed << " confirmed operations QEL.LOG holds "
+                          << load.entries.size() << " entries; expected " << kept.size() << " or "
+                          << next.size();
+            return tally;
+        }
+        tally.confirmed += confirmed;
+        tally.inFlightDone += isNext && !isKept;
+        tally.duringRewrite += cut == Worker::Op::Rewrite;
+        current = load.entries;
+        // Entries of later rounds get numbers of their own.
+        serial += 1'000'000;
+    }
+
+    // Whatever a cut-off rewrite left beside the journal, the next one clears it away.
+    if (!current.empty()) {
+        EXPECT_EQ(RewriteJournalFile(log, current), JournalWriteStatus::Written);
+        EXPECT_TRUE(SameJournal(ReadJournalFile(log).entries, current));
+        EXPECT_EQ(std::distance(fs::directory_iterator(log.parent_path()), fs::directory_iterator()), 1);
+    }
+    return tally;
+}
+
+void Report(const char* what, const Tally& tally)
+{
+    std::printf("%s: %llu operations confirmed, %d finished but unconfirmed, %d kills in a rewrite\n", what,
+                static_cast<unsigned long long>(tally.confirmed), tally.inFlightDone, tally.duringRewrite);
+}
+
+} // namespace
+
+// Mostly saves, with deletions between them, on a journal of up to a hundred entries.
+TEST(JournalCrash, KilledWhileSavingAndDeleting)
+{
+    const Folder folder;
+    const Tally tally =
+        KillRepeatedly(folder.Log(), {}, Mix{70, 5, 100}, 300, 6, std::chrono::milliseconds(5));
+    Report("saving and deleting", tally);
+}
+
+// Deletions from a journal of a thousand entries: each one rewrites 130 kB, and most kills come
+// while a rewrite is under way.
+TEST(JournalCrash, KilledWhileRewritingALargeJournal)
+{
+    const Folder folder;
+    Journal large;
+    for (std::uint32_t serial = 0; serial < 1000; ++serial)
+        large.push_back(EntryNumber(4'000'000'000u + serial));
+    ASSERT_EQ(RewriteJournalFile(folder.Log(), large), JournalWriteStatus::Written);
+    const Tally tally =
+        KillRepeatedly(folder.Log(), large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
+    Report("rewriting", tally);
+}
