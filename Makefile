@@ -60,3 +60,14 @@ uninstall:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# Benchmarks: a Release build of their own, each figure against its baseline in one run;
+# `make bench BENCH_ROUNDS=21` measures longer.
+BENCH_BUILD  ?= build-bench
+BENCH_ROUNDS ?= 9
+.PHONY: bench
+
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+	cmake --build $(BENCH_BUILD) --target bench
+	./$(BENCH_BUILD)/bench/qel_bench --rounds=$(BENCH_ROUNDS)

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <new>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -206,20 +208,42 @@ JournalLoad ReadJournalFile(const fs::path& path)
         return load;
     }
     load.status = JournalLoadStatus::Loaded;
-    JournalRecord record;
-    for (;;) {
-        const std::size_t got = std::fread(record.data(), 1, record.size(), file.get());
-        if (got == record.size()) {
-            try {
-                load.entries.push_back(DecodeJournalEntry(record));
-            } catch (const std::bad_alloc&) {
-                load.status = JournalLoadStatus::ReadError;
-                break;
-            }
-            continue;
+    // Room for every record at once: growing the vector as it fills would hold the old and the
+    // new copy together, half as much memory again as the journal itself. The size is only a
+    // hint (the file may change while it is read, or be a sparse giant): past about a million
+    // records the vector grows as it fills, as far as memory goes.
+    constexpr std::size_t kReserveMax = std::size_t{1} << 20;
+    if (struct stat st{}; ::fstat(::fileno(file.get()), &st) == 0 && st.st_size > 0) {
+        try {
+            load.entries.reserve(
+                std::min(static_cast<std::size_t>(st.st_size) / kJournalEntrySize, kReserveMax));
+        } catch (const std::exception&) {
         }
-        // A short tail or a failed read; a clean end gives nothing at all.
-        if (got != 0 || std::ferror(file.get()))
+    }
+    // Many records a read: one read call per record is most of the time a large journal takes.
+    constexpr std::size_t kBlockRecords = 512;
+    std::vector<std::uint8_t> block;
+    try {
+        block.resize(kBlockRecords * kJournalEntrySize);
+    } catch (const std::bad_alloc&) {
+        load.status = JournalLoadStatus::ReadError;
+        return load;
+    }
+    for (;;) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        const std::size_t whole = got / kJournalEntrySize;
+        try {
+            for (std::size_t i = 0; i < whole; ++i)
+                load.entries.push_back(DecodeJournalEntry(std::span<const std::uint8_t, kJournalEntrySize>(
+                    block.data() + i * kJournalEntrySize, kJournalEntrySize)));
+        } catch (const std::bad_alloc&) {
+            load.status = JournalLoadStatus::ReadError;
+            break;
+        }
+        if (got == block.size())
+            continue;
+        // A short tail or a failed read; a clean end leaves no bytes over.
+        if (got % kJournalEntrySize != 0 || std::ferror(file.get()))
             load.status = JournalLoadStatus::ReadError;
         break;
     }
@@ -278,9 +302,21 @@ JournalWriteStatus RewriteJournalFile(const fs::path& path, const Journal& journ
     if (!fd)
         return JournalWriteStatus::WriteError;
     bool ok = !hadOld || ::fchmod(fd.get(), old.st_mode & 07777) == 0;
+    // Many records a write: one write call per record is most of the time a large journal takes.
+    constexpr std::size_t kBlockRecords = 512;
+    std::vector<std::uint8_t> block;
+    try {
+        block.reserve(kBlockRecords * kJournalEntrySize);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
     for (std::size_t i = 0; ok && i < journal.size(); ++i) {
         const JournalRecord record = EncodeJournalEntry(journal[i]);
-        ok = WriteAll(fd.get(), record.data(), record.size());
+        block.insert(block.end(), record.begin(), record.end());
+        if (block.size() == kBlockRecords * kJournalEntrySize || i + 1 == journal.size()) {
+            ok = WriteAll(fd.get(), block.data(), block.size());
+            block.clear();
+        }
     }
     ok = ok && SyncFile(fd.get());
     fd.Close();

@@ -415,6 +415,39 @@ TEST(JournalRewrite, WritesTheJournalInOrderOrDeletesTheFile)
     EXPECT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written) << "nothing to delete";
 }
 
+// Large journals are read and written many records at a time: no record may be lost, doubled
+// or moved where one block ends and the next begins, nor at a tail after the last whole block.
+TEST(JournalRewrite, LargeJournalsKeepEveryRecordAcrossBlocks)
+{
+    for (const std::size_t count : {511u, 512u, 513u, 1024u, 1300u}) {
+        Journal journal;
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i) {
+            JournalEntry e = EntryA();
+            e.SavedAt += static_cast<double>(i);
+            e.SignIndex = static_cast<HexagramIndex>(i % 64);
+            e.Question = "n. " + std::to_string(i);
+            journal.push_back(e);
+            expected += Bytes(EncodeJournalEntry(e));
+        }
+        Folder folder;
+        ASSERT_EQ(RewriteJournalFile(folder.Log(), journal), JournalWriteStatus::Written) << count;
+        EXPECT_EQ(ReadAll(folder.Log()), expected) << count;
+
+        JournalLoad load = ReadJournalFile(folder.Log());
+        EXPECT_EQ(load.status, JournalLoadStatus::Loaded) << count;
+        ASSERT_EQ(load.entries.size(), count);
+        for (const std::size_t i : {std::size_t{0}, count / 2, count - 1})
+            ExpectSameEntry(load.entries[i], journal[i]);
+
+        WriteAll(folder.Log(), expected + kRecordB.substr(0, 77));
+        load = ReadJournalFile(folder.Log());
+        EXPECT_EQ(load.status, JournalLoadStatus::ReadError) << count;
+        ASSERT_EQ(load.entries.size(), count) << "the whole records before the tail";
+        ExpectSameEntry(load.entries.back(), journal.back());
+    }
+}
+
 TEST(JournalRewrite, AJournalReachedByALinkStaysLinked)
 {
     Folder folder;

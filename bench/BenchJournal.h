@@ -1,0 +1,14 @@
+#pragma once
+
+#include "journal/JournalFile.h"
+
+#include <cstddef>
+#include <filesystem>
+
+// A journal of saved readings as a user builds it over the years: questions of every length
+// scrambled with a code, six suits each and the signs they give, one or two saves a day.
+// The same count always gives the same journal.
+Journal MakeBenchJournal(std::size_t count);
+
+// Writes the journal to the file with the program's own record codec; false when it failed.
+bool WriteBenchJournal(const std::filesystem::path& path, const Journal& journal);
