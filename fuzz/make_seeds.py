@@ -88,8 +88,11 @@ def journals():
     yield "three.log", a + b + c
     yield "damaged-tail.log", a + b + c[:57]
     yield "short.log", a[:1]
+    # Beside the impossible ones: a time of day a hair below midnight, which rounds up to the
+    # next day, and the last half millisecond of 9999, which rounds up past the calendar.
     dates = [math.nan, math.inf, -math.inf, -1.0, 0.0, 0.5, 1.0, 0.99999999999, 3652059.0,
-             3652059.9999999999, 3652060.0, 1e300, 5e-324, -0.0, 2**63]
+             3652059.9999999999, 3652060.0, 1e300, 5e-324, -0.0, 2**63,
+             730120.9999999999, 3652059.999999998]
     yield "absurd-dates.log", b"".join(record(d, b"data?", i % 64, i % 64) for i, d in enumerate(dates))
     # Length bytes beyond their fields, indices beyond 63, a Moving byte other than 0 and 1.
     yield "long-lengths.log", (record(noon2000, b"q" * 64, 200, 255, 7, lengths={"question": 255, 0: 9, 5: 255})
