@@ -51,6 +51,8 @@ bool WrittenWhole(const QString& path)
 TPrinter::TPrinter() : m_device(QPrinter::HighResolution)
 {
     m_device.setResolution(kResolution);
+    // The name the spooler lists the jobs under.
+    m_device.setDocName(QCoreApplication::applicationName());
     m_abortCallback = [] { QCoreApplication::processEvents(); };
 }
 
@@ -89,9 +91,19 @@ bool TPrinter::BeginDoc()
     if (target.isEmpty() && m_device.outputFormat() == QPrinter::PdfFormat)
         return false;
     if (!target.isEmpty()) {
-        m_spool = ReserveSpoolName(target);
+        // The file the name stands for: a link keeps pointing where it did.
+        const QFileInfo file(target);
+        const QString real =
+            !file.isSymLink() ? target : (file.exists() ? file.canonicalFilePath() : file.symLinkTarget());
+        // A file kept from writing stays as it is, as it would if written to directly.
+        if (QFileInfo::exists(real) && !QFileInfo(real).isWritable())
+            return false;
+        m_spool = ReserveSpoolName(real);
         if (m_spool.isEmpty())
             return false;
+        if (QFileInfo::exists(real))
+            QFile::setPermissions(m_spool, QFile::permissions(real));
+        m_real = real;
         m_target = target;
         // A name without ".pdf" at its end leaves the output format as the user chose it.
         m_device.setOutputFileName(m_spool);
@@ -124,7 +136,7 @@ bool TPrinter::EndDoc()
     std::error_code error;
     const bool whole = ended && WrittenWhole(m_spool);
     if (whole)
-        std::filesystem::rename(ToFsPath(m_spool), ToFsPath(m_target), error);
+        std::filesystem::rename(ToFsPath(m_spool), ToFsPath(m_real), error);
     ForgetSpool(!whole || error);
     return whole && !error;
 }
@@ -177,4 +189,5 @@ void TPrinter::ForgetSpool(bool remove)
     m_device.setOutputFileName(m_target);
     m_spool.clear();
     m_target.clear();
+    m_real.clear();
 }

@@ -67,5 +67,6 @@ private:
     bool m_aborted = false;
     std::function<void()> m_abortCallback;
     QString m_target; // the file the user chose, while a job writes beside it
+    QString m_real;   // the file it stands for
     QString m_spool;
 };

@@ -192,7 +192,7 @@ TCanvas& PrintPage::Canvas()
 
 void TextRotated(QPainter& dc, const QString& text, int x, int y, int height, int angle)
 {
-    // What the old interface could take in one call.
+    // A short string, as every text of the program.
     const QString shown = text.left(255);
     PainterStateGuard keep(dc);
     QFont font(QStringLiteral("arial"));

@@ -343,3 +343,27 @@ TEST_F(PrintPageTest, AWriteCutShortIsAFailureAndKeepsTheEarlierFile)
     EXPECT_EQ(Contents(pdf), QByteArray("earlier printout"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.pdf"});
 }
+
+TEST_F(PrintPageTest, ReplacingAFileKeepsTheLinkToItAndItsPermissions)
+{
+    const QString real = dir.path() + QStringLiteral("/real.pdf");
+    QFile earlier(real);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier printout");
+    earlier.close();
+    ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    const QString link = dir.path() + QStringLiteral("/link.pdf");
+    ASSERT_TRUE(QFile::link(real, link));
+    PrintToPdf(printer.Device(), link);
+
+    ASSERT_TRUE(printer.BeginDoc());
+    printer.Canvas().TextOut(100, 100, QStringLiteral("nuovo"));
+    EXPECT_TRUE(printer.EndDoc());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(Contents(real).startsWith("%PDF"));
+    const QFileDevice::Permissions modeBits = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                              QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(real) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(printer.Device().outputFileName(), link);
+}

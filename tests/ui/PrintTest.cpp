@@ -33,7 +33,7 @@ const QDateTime kNow(QDate(2024, 3, 7), QTime(9, 5, 41));
 // The header of line position p: "Fiori" for a line of value 1, "Cuori" for one of value 0.
 using Headers = std::array<const char*, kLineCount>;
 
-struct SectionSpec {
+struct SectionShape {
     HexagramIndex index = 0;
     int sentenza = 3;
     int immagine = 2;
@@ -43,7 +43,7 @@ struct SectionSpec {
 
 // A section of the book's format whose lines name what they are: "sen7.1" is the first
 // Sentenza line of the section of index 7, "seme7.2.3" the third line of its position 2.
-std::string Section(const SectionSpec& s)
+std::string Section(const SectionShape& s)
 {
     const std::string n = std::to_string(s.index);
     std::string out = "[" + std::to_string(s.index + 1) + "]\r\n";
@@ -93,10 +93,10 @@ protected:
             GTEST_SKIP() << "poppler's pdftotext and pdftoppm are not installed";
     }
 
-    PdfText Print(const std::vector<SectionSpec>& sections, const PrintedReading& reading)
+    PdfText Print(const std::vector<SectionShape>& sections, const PrintedReading& reading)
     {
         std::string bytes = "Un libro di prova.\r\n";
-        for (const SectionSpec& s : sections)
+        for (const SectionShape& s : sections)
             bytes += Section(s);
         const TextBook book = ParseTextBook(bytes);
         EXPECT_TRUE(PrintReading(printer, book, reading, kNow, &layout));
@@ -233,7 +233,7 @@ TEST_F(Printout, MovingLinesHeadingsOnConsecutiveStepsAndAMissingHeaderLeftOut)
     // Positions 0 and 4 move and the book has their headers; position 2 moves, but the book
     // names the other suit there, so its text is not found.
     reading.suitNames = {"Cuori", "Quadri", "Cuori", "Picche", "Fiori", "Picche"};
-    SectionSpec segno{.index = 10};
+    SectionShape segno{.index = 10};
     segno.headers = {"Cuori", "Fiori", "Fiori", "Cuori", "Fiori", "Cuori"};
     segno.lineTexts = {3, 1, 2, 1, 2, 1};
     const PdfText text = Print({segno, {.index = 20}}, reading);
@@ -275,7 +275,7 @@ TEST_F(Printout, LongSemiPutTheMutamentoOnASecondPage)
     PrintedReading reading = Still();
     reading.moving = true;
     reading.suitNames = {"Fiori", "Fiori", "Cuori", "Fiori", "Cuori", "Fiori"};
-    SectionSpec segno{.index = 10, .sentenza = 10, .immagine = 10};
+    SectionShape segno{.index = 10, .sentenza = 10, .immagine = 10};
     segno.headers = {"Fiori", "Fiori", "Cuori", "Fiori", "Cuori", "Fiori"};
     segno.lineTexts = {10, 10, 10, 10, 10, 10};
     const PdfText text = Print({segno, {.index = 20}}, reading);
