@@ -412,6 +412,10 @@ int main(int argc, char** argv)
         failed = failed || !row.measured;
         rows.push_back(row);
     };
+    // The window builds its list from the Journal when it opens; until it has one there is
+    // nothing of it to time.
+    rows.insert(rows.begin() + 1, Row{"journal window open, 100,000 entries", "", "", 0, 2.0, false,
+                                      "not measured: the journal window has no list of entries yet"});
     pair("deleting one entry of 100,000 (vs copy)", "delete/one_of_100000", "delete/copy_file", 2.0);
 
     PrintTable(rows);
