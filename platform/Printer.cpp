@@ -48,12 +48,22 @@ bool WrittenWhole(const QString& path)
 
 } // namespace
 
-TPrinter::TPrinter() : m_device(QPrinter::HighResolution)
+TPrinter::TPrinter()
 {
-    m_device.setResolution(kResolution);
-    // The name the spooler lists the jobs under.
-    m_device.setDocName(QCoreApplication::applicationName());
     m_abortCallback = [] { QCoreApplication::processEvents(); };
+}
+
+QPrinter& TPrinter::Dev() const
+{
+    // Made when first asked for: a printer loads the print system's plugin and its libraries
+    // and asks it for its printers, a tenth of the program's start-up.
+    if (!m_device) {
+        m_device = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_device->setResolution(kResolution);
+        // The name the spooler lists the jobs under.
+        m_device->setDocName(QCoreApplication::applicationName());
+    }
+    return *m_device;
 }
 
 TPrinter::~TPrinter()
@@ -68,16 +78,16 @@ TPrinter::~TPrinter()
 
 TPrinterOrientation TPrinter::Orientation() const
 {
-    return m_device.pageLayout().orientation() == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
-                                                                         : TPrinterOrientation::poPortrait;
+    return Dev().pageLayout().orientation() == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
+                                                                      : TPrinterOrientation::poPortrait;
 }
 
 bool TPrinter::SetOrientation(TPrinterOrientation orientation)
 {
     if (Printing())
         return false;
-    return m_device.setPageOrientation(
-        orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return Dev().setPageOrientation(orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
 }
 
 bool TPrinter::BeginDoc()
@@ -85,10 +95,10 @@ bool TPrinter::BeginDoc()
     if (Printing())
         return false;
     m_aborted = false;
-    const QString target = m_device.outputFileName();
+    const QString target = Dev().outputFileName();
     // With nowhere to print to, Qt's engine fails to begin and then refuses every later
     // setting, the choice of a file included: ask it nothing.
-    if (target.isEmpty() && m_device.outputFormat() == QPrinter::PdfFormat)
+    if (target.isEmpty() && Dev().outputFormat() == QPrinter::PdfFormat)
         return false;
     if (!target.isEmpty()) {
         // The file the name stands for: a link keeps pointing where it did.
@@ -106,9 +116,9 @@ bool TPrinter::BeginDoc()
         m_real = real;
         m_target = target;
         // A name without ".pdf" at its end leaves the output format as the user chose it.
-        m_device.setOutputFileName(m_spool);
+        Dev().setOutputFileName(m_spool);
     }
-    m_canvas = std::make_unique<TCanvas>(&m_device);
+    m_canvas = std::make_unique<TCanvas>(&Dev());
     if (!m_canvas->Painter().isActive()) {
         m_canvas.reset();
         ForgetSpool(true);
@@ -146,7 +156,7 @@ bool TPrinter::NewPage()
     if (!Printing())
         return false;
     RunAbortCallback();
-    return m_device.newPage();
+    return Dev().newPage();
 }
 
 void TPrinter::Abort()
@@ -156,20 +166,20 @@ void TPrinter::Abort()
     m_aborted = true;
     // The engines of system printers that can take a job back do so here; what a file would
     // have received is dropped by EndDoc.
-    m_device.abort();
+    Dev().abort();
 }
 
 int TPrinter::GetDeviceCaps(DeviceCap cap) const
 {
     switch (cap) {
     case DeviceCap::HORZRES:
-        return m_device.width();
+        return Dev().width();
     case DeviceCap::VERTRES:
-        return m_device.height();
+        return Dev().height();
     case DeviceCap::LOGPIXELSX:
-        return m_device.logicalDpiX();
+        return Dev().logicalDpiX();
     case DeviceCap::LOGPIXELSY:
-        return m_device.logicalDpiY();
+        return Dev().logicalDpiY();
     }
     return 0;
 }
@@ -186,7 +196,7 @@ void TPrinter::ForgetSpool(bool remove)
         return;
     if (remove)
         QFile::remove(m_spool);
-    m_device.setOutputFileName(m_target);
+    Dev().setOutputFileName(m_target);
     m_spool.clear();
     m_target.clear();
     m_real.clear();

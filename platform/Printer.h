@@ -27,7 +27,7 @@ public:
     TPrinter& operator=(const TPrinter&) = delete;
 
     // The device itself, for the setup dialog; change it only while no job runs.
-    QPrinter& Device() { return m_device; }
+    QPrinter& Device() { return Dev(); }
 
     // A job of this program is running (aborted or not, until its EndDoc).
     bool Printing() const { return m_canvas != nullptr; }
@@ -59,10 +59,11 @@ public:
     void SetAbortCallback(std::function<void()> callback) { m_abortCallback = std::move(callback); }
 
 private:
+    QPrinter& Dev() const;
     void RunAbortCallback();
     void ForgetSpool(bool remove);
 
-    QPrinter m_device;
+    mutable std::unique_ptr<QPrinter> m_device;
     std::unique_ptr<TCanvas> m_canvas;
     bool m_aborted = false;
     std::function<void()> m_abortCallback;
