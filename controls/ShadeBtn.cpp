@@ -58,7 +58,7 @@ QImage LoadKindGlyph(TBitBtnKind kind)
     if (kind == bkCustom)
         return {};
     InitGlyphResources();
-    return QImage(QStringLiteral(":/glyphs/%1.xpm").arg(QLatin1String(KindGlyphName(kind))));
+    return LoadGlyph(QLatin1String(KindGlyphName(kind)));
 }
 
 TShadeButton::TShadeButton(QWidget* parent) : TShadeFace(parent)

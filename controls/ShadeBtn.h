@@ -25,7 +25,8 @@ using TModalResult = std::int16_t;
 // The glyph resource of a kind ("CB_OK" ...), empty for bkCustom.
 const char* KindGlyphName(TBitBtnKind kind);
 TModalResult KindModalResult(TBitBtnKind kind);
-// A kind's two-image glyph from the program's resources; empty when it is missing.
+// A kind's two-image glyph from the program's resources, with its sharper copies (LoadGlyph);
+// empty when it is missing.
 QImage LoadKindGlyph(TBitBtnKind kind);
 
 // The push button of the program's windows: a focusable shaded face that knows the kinds of

@@ -3,9 +3,11 @@
 #include "platform/Text.h"
 
 #include <QEnterEvent>
+#include <QHash>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <utility>
 
 ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasGlyph, int gw, int gh,
                         TButtonLayout layout, int margin, int spacing)
@@ -136,16 +138,64 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
     return out;
 }
 
-QImage MakeDisabledGlyph(const QImage& glyph, int size)
+namespace {
+
+struct LoadedGlyph {
+    QImage glyph;
+    QList<QImage> sharper;
+};
+
+// What LoadGlyph read, by name: the program's glyphs are read once, and a copy of one of them
+// is known by its cache key for as long as it is not changed.
+QHash<QString, LoadedGlyph>& LoadedGlyphs()
+{
+    static QHash<QString, LoadedGlyph> loaded;
+    return loaded;
+}
+
+constexpr int kSharperScales[] = {2, 3};
+
+}  // namespace
+
+QImage LoadGlyph(const QString& name)
+{
+    QHash<QString, LoadedGlyph>& loaded = LoadedGlyphs();
+    if (const auto it = loaded.constFind(name); it != loaded.constEnd())
+        return it->glyph;
+    const QString path = QStringLiteral(":/glyphs/") + name;
+    LoadedGlyph entry{QImage(path + QStringLiteral(".xpm")), {}};
+    // Not kept when missing: the resources holding it may not be registered yet.
+    if (entry.glyph.isNull())
+        return {};
+    for (const int scale : kSharperScales) {
+        const QImage sharper(path + QStringLiteral("@%1x.xpm").arg(scale));
+        if (!sharper.isNull())
+            entry.sharper << sharper;
+    }
+    loaded.insert(name, entry);
+    return entry.glyph;
+}
+
+QList<QImage> SharperGlyphs(const QImage& glyph)
+{
+    if (glyph.isNull())
+        return {};
+    for (const LoadedGlyph& entry : std::as_const(LoadedGlyphs()))
+        if (entry.glyph.cacheKey() == glyph.cacheKey())
+            return entry.sharper;
+    return {};
+}
+
+QImage MakeDisabledGlyph(const QImage& glyph, int size, int offset)
 {
     QImage out(size, size, QImage::Format_RGB32);
     out.fill(ToQColor(clBtnFace));
     const QRgb black = qRgb(0, 0, 0);
     const QRgb hi = ToQColor(clBtnHighlight).rgb();
     const QRgb shadow = ToQColor(clBtnShadow).rgb();
-    // The highlight first, one pixel down and right, then the shadow over it.
+    // The highlight first, down and to the right, then the shadow over it.
     for (int pass = 0; pass < 2; ++pass) {
-        const int d = pass == 0 ? 1 : 0;
+        const int d = pass == 0 ? offset : 0;
         for (int y = 0; y < glyph.height(); ++y)
             for (int x = 0; x < glyph.width(); ++x)
                 if ((glyph.pixel(x, y) & 0xFFFFFF) == (black & 0xFFFFFF) && out.valid(x + d, y + d))
@@ -331,10 +381,35 @@ void TShadeFace::SetColor(TColor value)
 
 void TShadeFace::SetGlyph(const QImage& value)
 {
+    SetGlyph(value, SharperGlyphs(value));
+}
+
+void TShadeFace::SetGlyph(const QImage& value, const QList<QImage>& sharper)
+{
     m_glyph = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_RGB32);
-    if (!m_glyph.isNull())
+    m_sharper.clear();
+    if (!m_glyph.isNull()) {
         m_numGlyphs = std::clamp(m_glyph.width() / m_glyph.height(), 1, 4);
+        for (const QImage& strip : sharper) {
+            const int scale = strip.height() / m_glyph.height();
+            const bool fits = scale >= 2 && strip.size() == m_glyph.size() * scale;
+            const bool known = std::any_of(m_sharper.begin(), m_sharper.end(),
+                                           [scale](const SharperGlyph& s) { return s.scale == scale; });
+            if (fits && !known)
+                m_sharper.push_back({scale, strip.convertToFormat(QImage::Format_RGB32)});
+        }
+        std::sort(m_sharper.begin(), m_sharper.end(),
+                  [](const SharperGlyph& a, const SharperGlyph& b) { return a.scale < b.scale; });
+    }
     Changed();
+}
+
+QList<int> TShadeFace::GlyphScales() const
+{
+    QList<int> scales;
+    for (const SharperGlyph& s : m_sharper)
+        scales << s.scale;
+    return scales;
 }
 
 void TShadeFace::SetNumGlyphs(int value)
@@ -393,30 +468,58 @@ ButtonLayout TShadeFace::CurrentLayout() const
     return CalcLayout(canvas);
 }
 
-void TShadeFace::DrawGlyph(TCanvas& canvas)
+QImage TShadeFace::StateCell(const QImage& strip, int scale) const
 {
-    QImage cell;
     if (LooksEnabled()) {
         int k = 0;
         if (m_numGlyphs >= 3 && ShowsPressed())
             k = 2;
         else if (m_numGlyphs == 4 && m_mouseInside)
             k = 3;
-        cell = GlyphCell(m_glyph, k);
-    } else if (m_numGlyphs >= 2) {
-        cell = GlyphCell(m_glyph, 1);
-    } else {
-        cell = MakeDisabledGlyph(m_glyph, m_glyph.height());
-        // Without a gradient the embossed image keeps its button-face square.
-        if (m_gradientStyle != gsNone) {
-            cell = cell.convertToFormat(QImage::Format_ARGB32);
-            const QRgb transparent = m_glyph.pixel(0, m_glyph.height() - 1) & 0xFFFFFF;
-            for (int y = 0; y < cell.height(); ++y)
-                for (int x = 0; x < cell.width(); ++x)
-                    if ((cell.pixel(x, y) & 0xFFFFFF) == transparent)
-                        cell.setPixel(x, y, 0);
-        }
+        return GlyphCell(strip, k);
     }
+    if (m_numGlyphs >= 2)
+        return GlyphCell(strip, 1);
+    // The embossed copy stands off by one pixel of the plain strip, however many device pixels.
+    QImage cell = MakeDisabledGlyph(strip, strip.height(), scale);
+    // Without a gradient the embossed image keeps its button-face square.
+    if (m_gradientStyle != gsNone) {
+        cell = cell.convertToFormat(QImage::Format_ARGB32);
+        const QRgb transparent = strip.pixel(0, strip.height() - 1) & 0xFFFFFF;
+        for (int y = 0; y < cell.height(); ++y)
+            for (int x = 0; x < cell.width(); ++x)
+                if ((cell.pixel(x, y) & 0xFFFFFF) == transparent)
+                    cell.setPixel(x, y, 0);
+    }
+    return cell;
+}
+
+void TShadeFace::DrawGlyph(TCanvas& canvas)
+{
+    const qreal ratio = canvas.DevicePixelRatio();
+    const SharperGlyph* source = nullptr;
+    // Below one and a half the plain strip, blown up as the screen likes; above, the copy at
+    // the ratio or the smallest finer one, or the finest there is.
+    if (ratio >= 1.5 && !m_sharper.empty()) {
+        source = &m_sharper.back();
+        for (const SharperGlyph& s : m_sharper)
+            if (s.scale >= ratio - 0.01) {
+                source = &s;
+                break;
+            }
+    }
+    if (!source) {
+        canvas.Draw(m_glyphPos.X, m_glyphPos.Y, StateCell(m_glyph, 1));
+        return;
+    }
+    QImage cell = StateCell(source->strip, source->scale);
+    const int side = m_glyph.height();
+    const int pixels = qRound(side * ratio);
+    if (pixels != cell.height())
+        cell = cell.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                   .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Drawn into the square the plain strip's image takes.
+    cell.setDevicePixelRatio(static_cast<qreal>(pixels) / side);
     canvas.Draw(m_glyphPos.X, m_glyphPos.Y, cell);
 }
 

@@ -6,9 +6,11 @@
 #include "platform/Accessible.h"
 
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
@@ -25,9 +27,17 @@ struct ButtonLayout {
 ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasGlyph, int gw, int gh,
                         TButtonLayout layout, int margin, int spacing);
 
+// A glyph strip of the program's resources, ":/glyphs/NAME.xpm"; empty when it is missing.
+// Its sharper copies for dense screens, NAME@2x.xpm and NAME@3x.xpm, come with it: a face
+// given this picture draws from them where the screen has the pixels.
+QImage LoadGlyph(const QString& name);
+// The sharper copies LoadGlyph keeps for a picture it returned; none for any other picture,
+// nor for one changed since.
+QList<QImage> SharperGlyphs(const QImage& glyph);
+
 // The embossed copy of a glyph for the disabled look: its pure black pixels in the button
-// shadow colour over a highlight one pixel to the lower right, on the button face.
-QImage MakeDisabledGlyph(const QImage& glyph, int size);
+// shadow colour over a highlight offset pixels to the lower right, on the button face.
+QImage MakeDisabledGlyph(const QImage& glyph, int size, int offset = 1);
 
 // Image k of a strip of square glyph images, its transparent pixels (those of the strip's
 // bottom-left colour) cleared; what lies beyond the strip is transparent too.
@@ -62,7 +72,13 @@ public:
     int ColorSteps() const { return m_colorSteps; }
     void SetColorSteps(std::int16_t value);
     const QImage& Glyph() const { return m_glyph; }
+    // With the sharper copies LoadGlyph keeps for the picture, when it is one of its own.
     void SetGlyph(const QImage& value);
+    // With copies of the strip drawn at 2, 3 ... device pixels per pixel; a copy whose size is
+    // not the strip's times a whole number is left out. Layout stays with the strip itself.
+    void SetGlyph(const QImage& value, const QList<QImage>& sharper);
+    // The device pixels per pixel of the sharper copies the face holds, smallest first.
+    QList<int> GlyphScales() const;
     TGradientStyle GradientStyle() const { return m_gradientStyle; }
     void SetGradientStyle(TGradientStyle value);
     TButtonLayout Layout() const { return m_layout; }
@@ -115,6 +131,8 @@ protected:
     ButtonLayout CalcLayout(TCanvas& canvas) const;
     // CalcLayout for a paint: the glyph goes where it says.
     ButtonLayout PlaceContent(TCanvas& canvas);
+    // Draws from the sharper copy that suits the canvas's device pixel ratio, into the same
+    // place; below one and a half, or without copies, from the strip itself.
     void DrawGlyph(TCanvas& canvas);
     void DrawCaption(TCanvas& canvas, const ButtonLayout& layout);
     virtual void DrawBorder(TCanvas& canvas);
@@ -139,6 +157,9 @@ protected:
     bool m_mouseInside = false;
 
 private:
+    // The image a paint shows for the face's state, cut from the strip or one of its copies.
+    QImage StateCell(const QImage& strip, int scale) const;
+
     TColor m_accelColor = 0x0000FF;
     bool m_animate = false;
     TColor m_borderColor = 0x0000FF;
@@ -150,6 +171,11 @@ private:
     TColor m_colorFore = ShadeFaceColor;
     std::int16_t m_colorSteps = 16;
     QImage m_glyph;
+    struct SharperGlyph {
+        int scale;
+        QImage strip;
+    };
+    std::vector<SharperGlyph> m_sharper;  // by scale, smallest first
     TGradientStyle m_gradientStyle = gsSVert;
     TButtonLayout m_layout = blGlyphLeft;
     std::int16_t m_margin = -1;

@@ -98,11 +98,11 @@ TReadingView::TReadingView(QWidget* pnlR, const TextBook& book, TextBlock& block
     InitReadingResources();
 
     hbSegno = TextButton(pnlR, "hbSegno", {496, 18, 93, 27}, QStringLiteral("Segno"), true);
-    hbSegno->SetGlyph(QImage(QStringLiteral(":/glyphs/SEGNO.xpm")));
+    hbSegno->SetGlyph(LoadGlyph(QStringLiteral("SEGNO")));
     hbSegno->SetNumGlyphs(2);
     hbSegno->SetDown(true);
     hbMuta = TextButton(pnlR, "hbMuta", {496, 51, 93, 27}, QStringLiteral("Mutamento"), false);
-    hbMuta->SetGlyph(QImage(QStringLiteral(":/glyphs/MUTA.xpm")));
+    hbMuta->SetGlyph(LoadGlyph(QStringLiteral("MUTA")));
     hbMuta->SetNumGlyphs(2);
     connect(hbSegno, &TShadeSpeed::OnClick, this, &TReadingView::hbSegnoClick);
     connect(hbMuta, &TShadeSpeed::OnClick, this, &TReadingView::hbMutaClick);

@@ -2,8 +2,10 @@
 
 #include <QFontMetrics>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 
 void OffsetRect(TRect& rect, int dx, int dy)
@@ -246,6 +248,17 @@ void TCanvas::DrawFocusRect(const TRect& rect)
             dot(rect.Right - 1, y);
     }
     m_painter.restore();
+}
+
+qreal TCanvas::DevicePixelRatio() const
+{
+    // A widget's painter is redirected to its backing store, or to the image it is rendered
+    // into: the engine's device is the one that holds the pixels.
+    const QPaintEngine* engine = m_painter.paintEngine();
+    const QPaintDevice* device = engine && engine->paintDevice() ? engine->paintDevice() : m_device;
+    if (device->devType() == QInternal::Printer)
+        return 1;
+    return std::max<qreal>(1, device->devicePixelRatioF());
 }
 
 void TCanvas::Draw(int x, int y, const QImage& image)

@@ -116,6 +116,10 @@ public:
     // Draws the picture stretched to fill the rectangle; transparent pixels leave the surface.
     void StretchDraw(const TRect& rect, const QPixmap& picture);
 
+    // Device pixels per drawing unit where the pixels land: above 1 on a dense screen or an
+    // image with a ratio set, 1 on printers and plain images.
+    qreal DevicePixelRatio() const;
+
     QPainter& Painter() { return m_painter; }
 
 private:

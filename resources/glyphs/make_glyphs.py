@@ -2,20 +2,16 @@
 """Writes the dialog button glyphs CB_OK ... CB_ALL as 16-colour XPM pictures.
 
 Each glyph is two 18-pixel images side by side: the drawing and its etched grey copy for the
-disabled state, on the background that serves as the transparent colour. Run it from this
-folder after changing a drawing; the XPM files are what the program carries.
+disabled state, on the background that serves as the transparent colour. The same pictures,
+drawn again as shapes, go into CB_OK@2x.xpm and CB_OK@3x.xpm ... for screens of two and three
+device pixels per pixel. Run it from this folder after changing a drawing; the XPM files are
+what the program carries.
 """
 
 import math
 
-PALETTE = {
-    "k": "#000000", "r": "#800000", "g": "#008000", "y": "#808000",
-    "b": "#000080", "p": "#800080", "c": "#008080", "s": "#C0C0C0",
-    "d": "#808080", "R": "#FF0000", "G": "#00FF00", "Y": "#FFFF00",
-    "B": "#0000FF", "P": "#FF00FF", "C": "#00FFFF", "w": "#FFFFFF",
-}
-# Dark colours make the etched copy; the light ones vanish in it.
-INK = set("krgybpcd")
+from sharp import (INK, PALETTE, arc, bar, box, circle, ellipse, outlined, polygon, shaded, stroke,
+                   union, write_all_scales)
 
 
 def art(text):
@@ -292,6 +288,106 @@ def write(name, img, bg):
         f.write("};\n")
 
 
+# The same pictures drawn as shapes, for the sharper copies (see sharp.py).
+
+
+def tick(vx, vy, short_cap, long_cap, half=1.06):
+    """A tick whose arms run at 45 degrees and meet at (vx, vy): the short arm up to the left,
+    cut where x + y = short_cap, the long one up to the right, cut where x - y = long_cap."""
+    d = half * math.sqrt(2)
+    a_out, a_in = vx - vy - d, vx - vy + d
+    b_out, b_in = vx + vy + d, vx + vy - d
+    return polygon([
+        ((short_cap + a_out) / 2, (short_cap - a_out) / 2),
+        ((a_out + b_out) / 2, (b_out - a_out) / 2),
+        ((long_cap + b_out) / 2, (b_out - long_cap) / 2),
+        ((long_cap + b_in) / 2, (b_in - long_cap) / 2),
+        ((a_in + b_in) / 2, (b_in - a_in) / 2),
+        ((short_cap + a_in) / 2, (short_cap - a_in) / 2),
+    ])
+
+
+def green_tick(shape):
+    """Light green, dark along the edges turned to the floor, in a black outline."""
+    return outlined(shape, shaded(shape, "G", "g", 0, 1.0))
+
+
+def sharp_ok(w):
+    return green_tick(tick(6.5, 12.5, 10.5, 12.5))
+
+
+def sharp_all(w):
+    # The second tick stands behind the first, its short arm hidden under the first's long one.
+    return green_tick(tick(9.5, 10.5, 16.0, 12.5)) + green_tick(tick(4.5, 10.5, 11.2, 8.5))
+
+
+def sharp_cancel(w):
+    cross = bar(2.5, 3.0, 14.5, 15.0, 1.06) | bar(14.5, 3.0, 2.5, 15.0, 1.06)
+    return outlined(cross, "R")
+
+
+def sharp_abort(w):
+    cross = bar(2.5, 2.0, 15.5, 15.0, 1.41) | bar(15.5, 2.0, 2.5, 15.0, 1.41)
+    return [(cross, shaded(cross, "R", "r", 1.0, 0))]
+
+
+def sharp_help(w):
+    c, radius = (8.6, 5.3), 3.2
+    hook = [(c[0] + radius * math.cos(math.radians(a)), c[1] + radius * math.sin(math.radians(a)))
+            for a in range(180, 396, 12)]
+    mark = stroke(hook + [(9.1, 9.2), (9.1, 10.2)], 0.95)
+    dot = box(8.2, 13.1, 9.9, 14.9).grow(0.1)
+    return outlined(mark, "Y") + outlined(dot, "Y")
+
+
+def sharp_yes(w):
+    bar_ = polygon([(7.0, 2.6), (7.6, 2.0), (10.4, 2.0), (11.0, 2.6), (9.8, 10.2), (8.2, 10.2)])
+    dot = ellipse(9.0, 14.0, 1.95, 1.15)
+    half = lambda light, dark: lambda x, y: dark if x > 9.0 else light
+    return outlined(bar_, half("G", "g")) + outlined(dot, half("G", "g"))
+
+
+def sharp_no(w):
+    ring = circle(9.0, 9.0, 7.3) - circle(9.0, 9.0, 5.0)
+    slash = bar(4.7, 4.7, 13.3, 13.3, 1.1)
+    return outlined(ring | slash, "R")
+
+
+def sharp_retry(w):
+    c, radius, half = 8.5, 5.6, 1.3
+    shapes = []
+    for start, end in ((200, 320), (20, 140)):
+        a = math.radians(end)
+        ex, ey = c + radius * math.cos(a), c + radius * math.sin(a)
+        tx, ty = -math.sin(a), math.cos(a)
+        nx, ny = math.cos(a), math.sin(a)
+        head = polygon([(ex + 3.2 * nx, ey + 3.2 * ny), (ex + 4.0 * tx, ey + 4.0 * ty),
+                        (ex - 3.2 * nx, ey - 3.2 * ny)])
+        shapes += [arc(c, c, radius, half, start, end + 1), head]
+    return outlined(union(*shapes), "G")
+
+
+def sharp_close(w):
+    frame = box(7.0, 1.0, 16.0, 17.0)
+    leaf = polygon([(2.0, 3.2), (8.0, 1.0), (8.0, 17.0), (2.0, 18.0)])
+    return [(frame, "k"), (frame.grow(-w), "Y"), (leaf, "k"), (leaf.grow(-w), "r"),
+            (circle(4.6, 10.0, 0.65), "Y")]
+
+
+def sharp_ignore(w):
+    figure = union(
+        circle(10.5, 3.0, 1.45),
+        stroke([(10.1, 5.6), (9.7, 9.8)], 0.95),
+        stroke([(9.4, 6.4), (7.6, 6.9), (5.6, 8.6)], 0.55),
+        stroke([(10.6, 6.3), (12.2, 6.9), (13.7, 7.6)], 0.55),
+        stroke([(9.5, 9.8), (7.4, 11.8), (5.0, 14.0)], 0.85),
+        stroke([(10.2, 9.9), (11.9, 10.9), (14.6, 13.8)], 0.55),
+        box(3.6, 13.6, 5.6, 14.4),
+        box(14.6, 13.4, 16.4, 14.4),
+    )
+    return outlined(figure, "G")
+
+
 def main():
     s, y = "s", "y"
     write("CB_OK", art(OK), s)
@@ -306,6 +402,17 @@ def main():
     # 19 rows: its images are taken as 19 columns wide, so its drawing keeps the first
     # and last columns free and the disabled copy shows no stray column.
     write("CB_ALL", art(ALL), s)
+
+    write_all_scales("CB_OK", sharp_ok, s)
+    write_all_scales("CB_CANCEL", sharp_cancel, s)
+    write_all_scales("CB_HELP", sharp_help, s)
+    write_all_scales("CB_YES", sharp_yes, s)
+    write_all_scales("CB_NO", sharp_no, s)
+    write_all_scales("CB_CLOSE", sharp_close, s)
+    write_all_scales("CB_ABORT", sharp_abort, s)
+    write_all_scales("CB_RETRY", sharp_retry, s)
+    write_all_scales("CB_IGNORE", sharp_ignore, y)
+    write_all_scales("CB_ALL", sharp_all, s, height=19)
 
 
 if __name__ == "__main__":
