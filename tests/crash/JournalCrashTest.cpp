@@ -2,9 +2,9 @@
 //
 // A child process saves entries to QEL.LOG and rewrites it as deletions do, over and over, and
 // tells the parent through a pipe how many of its operations have returned. The parent kills it
-// with SIGKILL a random delay after a random number of them, then loads the file: it must be whole records, and hold
-// exactly what the child had confirmed, or that plus the one operation under way when the kill
-// came. The child draws its operations from a seeded generator, so the parent replays them to
+// with SIGKILL a random delay after a random number of them, then loads the file: it must be
+// whole records, and hold exactly what the child had confirmed, or that plus the one operation
+// under way when the kill came. The child draws its operations from a seeded generator, so the parent replays them to
 // know what the file should hold.
 #include "journal/JournalFile.h"
 
