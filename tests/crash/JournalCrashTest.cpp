@@ -4,8 +4,8 @@
 // tells the parent through a pipe how many of its operations have returned. The parent kills it
 // with SIGKILL a random delay after a random number of them, then loads the file: it must be
 // whole records, and hold exactly what the child had confirmed, or that plus the one operation
-// under way when the kill came. The child draws its operations from a seeded generator, so the parent replays them to
-// know what the file should hold.
+// under way when the kill came. The child draws its operations from a seeded generator, so the
+// parent replays them to know what the file should hold.
 #include "journal/JournalFile.h"
 
 #include <gtest/gtest.h>
