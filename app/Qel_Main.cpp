@@ -355,6 +355,8 @@ void TfrmQel::ShowReading()
     hbQel->setEnabled(false);
     m_view->ShowReading();
     hbSalva->setEnabled(true);
+    // The button prints what the menu's "Stampa" prints, and only while the reading shows.
+    hbStampa->setEnabled(true);
     pnlManoL->show();
     pnlR->show();
     mnuStampa->setEnabled(true);
@@ -371,6 +373,7 @@ void TfrmQel::hbFinitoClick()
     edD->setFocus();
     hbQel->setEnabled(true);
     mnuStampa->setEnabled(false);
+    hbStampa->setEnabled(false);
 }
 
 void TfrmQel::hbSalvaClick()
@@ -475,7 +478,7 @@ void TfrmQel::ImpostaClick()
         return;
     // The printer and settings chosen here are the ones the next printout uses.
     QPrintDialog dialog(&m_printer.Device(), this);
-    dialog.exec();
+    RunModal(dialog);
 }
 
 void TfrmQel::mnuAClick()

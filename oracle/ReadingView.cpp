@@ -75,6 +75,8 @@ void ConfigureTextMemo(QPlainTextEdit& memo)
     memo.setFrameShape(QFrame::NoFrame);
     memo.setReadOnly(true);
     memo.setFocusPolicy(Qt::NoFocus);
+    // A right click on the text opens the window's own menu, as anywhere else on it.
+    memo.setContextMenuPolicy(Qt::NoContextMenu);
     memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Form.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -36,7 +38,7 @@ void ShowMessage(const QString& text)
 {
     std::unique_ptr<QMessageBox> box(MakeBox(QMessageBox::NoIcon, ProgramFileName(), text));
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)->setObjectName("OK");
-    box->exec();
+    RunModal(*box);
 }
 
 bool ConfirmYesNo(const QString& text)
@@ -48,7 +50,7 @@ bool ConfirmYesNo(const QString& text)
     no->setObjectName("No");
     box->setDefaultButton(yes);
     box->setEscapeButton(no);
-    box->exec();
+    RunModal(*box);
     return box->clickedButton() == yes;
 }
 
@@ -56,5 +58,5 @@ void ShowWarning(const QString& text)
 {
     std::unique_ptr<QMessageBox> box(MakeBox(QMessageBox::Warning, QStringLiteral("Attenzione"), text));
     box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)->setObjectName("OK");
-    box->exec();
+    RunModal(*box);
 }

@@ -195,21 +195,27 @@ void Form::SetStayOnTop(bool onTop)
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
-int Form::ShowModal()
+int RunModal(QDialog& dialog)
 {
-    m_modalResult = mrNone;
     const QPointer<QWidget> before = QApplication::activeWindow();
-    const int result = exec();
+    const int result = dialog.exec();
     // Without a window manager nothing gives the activation back, and the shortcuts of the
     // window below would stay dead until it is clicked. The closing window gives up its
     // activation later, so look once that has happened.
-    if (before && before != this) {
+    if (before && before != &dialog) {
         QTimer::singleShot(0, before, [before] {
-            if (before && before->isVisible() && !QApplication::activeWindow())
+            const QWidget* active = QApplication::activeWindow();
+            if (before && before->isVisible() && (!active || !active->isVisible()))
                 before->activateWindow();
         });
     }
     return result;
+}
+
+int Form::ShowModal()
+{
+    m_modalResult = mrNone;
+    return RunModal(*this);
 }
 
 void Form::SetModalResult(int result)

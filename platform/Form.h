@@ -22,6 +22,9 @@ enum ModalResult : int {
 
 enum class FormBorder { Dialog, Sizeable, None };
 
+// Runs a dialog modally; once it is gone, the window that was active before it is active again.
+int RunModal(QDialog& dialog);
+
 // A control that takes part in its window's key routing. Every such control of a window is
 // offered the dialog keys (Enter, Esc) before the focused control sees them, and the
 // characters typed with Alt, for its accelerator; the first that takes one ends the offer.

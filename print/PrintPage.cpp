@@ -1,6 +1,7 @@
 #include "print/PrintPage.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 #include "platform/Printer.h"
 
 #include <QApplication>
@@ -33,7 +34,7 @@ void ShowInformation(const QString& text)
                     text, QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("OK"));
-    box.exec();
+    RunModal(box);
 }
 
 // The painter as it was, on every way out.

@@ -175,7 +175,7 @@ TEST_F(MainWindow, FinishedReadingShowsBothSigns)
     TReadingView& v = main().View();
     EXPECT_FALSE(main().hbQel->isEnabled());
     EXPECT_TRUE(main().hbSalva->isEnabled());
-    EXPECT_FALSE(main().hbStampa->isEnabled());
+    EXPECT_TRUE(main().hbStampa->isEnabled());
     EXPECT_TRUE(main().mnuStampa->isEnabled());
     EXPECT_TRUE(main().pnlManoL->isVisible());
     EXPECT_TRUE(main().pnlR->isVisible());
@@ -281,6 +281,7 @@ TEST_F(MainWindow, FinitoBringsBackTheSegnoWithSentenzaDown)
     EXPECT_TRUE(main().pnlManoL->isHidden());
     EXPECT_TRUE(main().pnlR->isHidden());
     EXPECT_TRUE(main().hbQel->isEnabled());
+    EXPECT_FALSE(main().hbStampa->isEnabled());
     EXPECT_TRUE(main().edD->hasFocus());
     EXPECT_FALSE(main().mnuStampa->isEnabled());
     EXPECT_FALSE(v.gbMuta->isVisibleTo(main().pnlR));
@@ -394,7 +395,11 @@ TEST_F(MainWindow, ShortcutsActWithTheMenuClosedAndOnlyWhenEnabled)
 
 TEST_F(MainWindow, RightClickAnywhereOpensTheMenu)
 {
-    for (QWidget* target : {static_cast<QWidget*>(main().edD), main().pnlManoC}) {
+    Deal(kMoving);
+    TurnAll({0, 1, 2, 3, 4, 5});
+    // The reading's text too: no menu of its own there.
+    QWidget* text = main().View().mmSegno->viewport();
+    for (QWidget* target : {static_cast<QWidget*>(main().edD), main().pnlManoC, text}) {
         QWidget* popup = nullptr;
         QTimer::singleShot(50, [&popup] {
             popup = QApplication::activePopupWidget();
