@@ -212,9 +212,9 @@ void TfrmQel::BuildReadingPanel()
     m_view = new TReadingView(pnlR, m_book, m_block, m_reading);
 
     hbFinito = ReadingButton(pnlR, "hbFinito", 108, QStringLiteral("Finito"), LoadKindGlyph(bkYes));
-    hbSalva = ReadingButton(pnlR, "hbSalva", 141, QStringLiteral("Salva"), QImage(QStringLiteral(":/glyphs/SALVA.xpm")));
+    hbSalva = ReadingButton(pnlR, "hbSalva", 141, QStringLiteral("Salva"), LoadGlyph(QStringLiteral("SALVA")));
     hbSalva->setEnabled(false);
-    hbStampa = ReadingButton(pnlR, "hbStampa", 177, QStringLiteral("Stampa"), QImage(QStringLiteral(":/glyphs/STAMPA.xpm")));
+    hbStampa = ReadingButton(pnlR, "hbStampa", 177, QStringLiteral("Stampa"), LoadGlyph(QStringLiteral("STAMPA")));
     hbStampa->setEnabled(false);
     connect(hbFinito, &TShadeButton::OnClick, this, &TfrmQel::hbFinitoClick);
     connect(hbSalva, &TShadeButton::OnClick, this, &TfrmQel::hbSalvaClick);

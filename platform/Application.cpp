@@ -2,6 +2,9 @@
 
 #include "platform/Font.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 Application::Application(int& argc, char** argv)
@@ -12,6 +15,15 @@ Application::Application(int& argc, char** argv)
     // The name of the installed desktop entry, so that the desktop groups the windows under it.
     QGuiApplication::setDesktopFileName(QStringLiteral("qel"));
     InstallFontSubstitutions();
+    // The program speaks Italian whatever the desktop's language, and so do Qt's own dialogs
+    // (the printer's above all) where Qt's translations are installed.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    static QTranslator* qtTexts = nullptr;
+    if (!qtTexts) {
+        qtTexts = new QTranslator(QCoreApplication::instance());
+        if (qtTexts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
 }
 
 Application::~Application()
