@@ -24,6 +24,7 @@ QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
     w.frmOpz = app.CreateForm<TfrmOpz>();
     w.frmCode = app.CreateForm<TfrmCode>();
     w.frmGiCo->SetCodePrompt(w.frmCode);
+    w.frmGiCo->SetSignsWindow(w.frmSEl);
     w.frmQel->SetWindows(w);
     return w;
 }

@@ -1,24 +1,43 @@
 #pragma once
 
 #include "journal/JournalFile.h"
+#include "oracle/TextBook.h"
 #include "platform/Form.h"
 
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <functional>
+#include <optional>
 
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+class TBitBtn;
+class TJournalList;
+class TJournalListModel;
+class TSpeedButton;
+class TStyleSpeed;
 class TfrmQel;
 class TfrmCode;
+class TfrmSEl;
 
-// The journal window. It owns the Journal, loaded from QEL.LOG as the window is created.
+// The journal window. It owns the Journal, loaded from QEL.LOG as the window is created; it
+// lists the saved readings, shows one of them again with all its texts, and deletes them.
 class TfrmGiCo : public Form {
     Q_OBJECT
 public:
     explicit TfrmGiCo(TfrmQel& main);
+    ~TfrmGiCo() override;
 
     // The prompt that asks for the journal code, created after this window.
     void SetCodePrompt(TfrmCode* frmCode) { m_frmCode = frmCode; }
+    // The elementary signs window that "Segni..." opens, created after this window.
+    void SetSignsWindow(TfrmSEl* frmSEl) { m_frmSEl = frmSEl; }
     // Where the time of saving comes from; the local clock unless a test fixes it.
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -36,12 +55,84 @@ public:
     // Writes the Journal over the file, or deletes the file when the Journal is empty.
     void RewriteJournal();
 
+    // One line per entry of the Journal, in its order.
+    void FillJournalList();
+    // Shows the entry with its question, both signs and their Sentenze, from the Segno.
+    void ShowEntry(const JournalEntry& entry);
+    // Asks, then removes the selected lines' entries from the file; the list then shows what
+    // the file holds, with no line selected and the display panel hidden.
+    void DeleteSelectedEntries();
+
+    // The entry the display panel shows, if it shows one.
+    const std::optional<JournalEntry>& ShownEntry() const { return m_shown; }
+    // The recorded views, as the Tags of pnlR, gbSegno and gbMuda: -1 none, else the Tag of the
+    // button that last acted in the group.
+    int SignView() const { return m_signView; }
+    int SegnoView() const { return m_segnoView; }
+    int MudaView() const { return m_mudaView; }
+
+    QFrame* Panel1 = nullptr;
+    TJournalList* lstGrn = nullptr;
+    TBitBtn* bbOk = nullptr;
+    TBitBtn* bbElimina = nullptr;
+    QFrame* pnlR = nullptr;
+    QLineEdit* edGDom = nullptr;
+    TSpeedButton* sbCode = nullptr;
+    TSpeedButton* sbSeg = nullptr;
+    TSpeedButton* sbSegno = nullptr;
+    TSpeedButton* sbMuda = nullptr;
+    QGroupBox* gbSegno = nullptr;
+    QGroupBox* gbMuda = nullptr;
+    QLabel* lblS_Su = nullptr;
+    QLabel* lblS_Giu = nullptr;
+    QLabel* lblS_Int = nullptr;
+    QLabel* lblM_Su = nullptr;
+    QLabel* lblM_Giu = nullptr;
+    QLabel* lblM_Int = nullptr;
+    TSpeedButton* sbS_Sen = nullptr;
+    TSpeedButton* sbS_Imm = nullptr;
+    TSpeedButton* sbSem = nullptr;
+    TSpeedButton* sbM_Sen = nullptr;
+    TSpeedButton* sbM_Imm = nullptr;
+    QPlainTextEdit* mmSegno = nullptr;
+    QPlainTextEdit* mmMuda = nullptr;
+    QGroupBox* gbSemi = nullptr;
+    // ssSeme_1 ("inizio") to StyleSpeed5 ("fine"), by Tag - 1.
+    std::array<TStyleSpeed*, kLineCount> ssSeme{};
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
     void FormCreate();
+    void BuildList();
+    void BuildDisplay();
+    void BuildSign(QGroupBox* box, bool segno);
     void SetJournalCommand();
+
+    void FormActivate();
+    void FormHide();
+    void lstGrnClick();
+    void sbSegnoClick(int tag);
+    void sbS_SenClick(int tag);
+    void ssSeme_1Click(int tag);
+    void sbM_SenClick(int tag);
+    void sbSegClick();
+    void sbCodeClick();
+    void ShowHeader(HexagramIndex index, QGroupBox* box, QLabel* up, QLabel* down, QLabel* inner);
+    void ShowQuestion();
 
     TfrmQel& m_main;
     TfrmCode* m_frmCode = nullptr;
+    TfrmSEl* m_frmSEl = nullptr;
     std::function<QDateTime()> m_clock;
     Journal m_journal;
+    TJournalListModel* m_lines = nullptr;
+    TextBlock m_block{};
+    std::optional<JournalEntry> m_shown;
+    int m_signView = -1;
+    int m_segnoView = -1;
+    int m_mudaView = -1;
 };

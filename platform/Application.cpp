@@ -4,6 +4,7 @@
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -18,7 +19,7 @@ Application::Application(int& argc, char** argv)
     // The program speaks Italian whatever the desktop's language, and so do Qt's own dialogs
     // (the printer's above all) where Qt's translations are installed.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    static QTranslator* qtTexts = nullptr;
+    static QPointer<QTranslator> qtTexts;  // goes with the application that holds it
     if (!qtTexts) {
         qtTexts = new QTranslator(QCoreApplication::instance());
         if (qtTexts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
