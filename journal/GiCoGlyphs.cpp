@@ -1,0 +1,162 @@
+#include "journal/GiCoGlyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Which part of the yin-yang a pixel belongs to, its centre deciding.
+enum class Part { Ground, Rim, Left, Right };
+
+constexpr double kCentre = kSignGlyphSize / 2.0;
+constexpr double kRadius = 7.6;
+constexpr double kRim = 1.1;
+
+Part SignPart(int x, int y)
+{
+    const double px = x + 0.5, py = y + 0.5;
+    const double d = std::hypot(px - kCentre, py - kCentre);
+    if (d > kRadius)
+        return Part::Ground;
+    if (d > kRadius - kRim)
+        return Part::Rim;
+    // The upper lobe belongs to the right half, the lower lobe to the left one.
+    const double lobe = kRadius / 2;
+    if (std::hypot(px - kCentre, py - (kCentre - lobe)) < lobe)
+        return Part::Right;
+    if (std::hypot(px - kCentre, py - (kCentre + lobe)) < lobe)
+        return Part::Left;
+    return px < kCentre ? Part::Left : Part::Right;
+}
+
+// The seed of each half inside the other: the half whose colour it takes, Ground for none.
+Part SeedOf(int x, int y)
+{
+    const double px = x + 0.5, py = y + 0.5;
+    const double lobe = kRadius / 2;
+    if (std::hypot(px - kCentre, py - (kCentre - lobe)) < 1.2)
+        return Part::Left;
+    if (std::hypot(px - kCentre, py - (kCentre + lobe)) < 1.2)
+        return Part::Right;
+    return Part::Ground;
+}
+
+QRgb Opaque(TColor c)
+{
+    return 0xFF000000 | (ToQColor(c).rgb() & 0xFFFFFF);
+}
+
+// The picture with its colour replaced by one colour, its transparency kept.
+QImage Silhouette(const QImage& cell, TColor color)
+{
+    QImage out = cell;
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(QRectF(QPointF(0, 0), out.deviceIndependentSize()), ToQColor(color));
+    return out;
+}
+
+// Draws the picture into the first cell of a two-cell strip and its etched grey copy, a
+// highlight a pixel down and right of a shadow, into the second.
+QImage ButtonStrip(int scale, const std::function<void(QPainter&)>& draw)
+{
+    const int s = scale < 1 ? 1 : scale;
+    QImage cell(kButtonGlyphSize * s, kButtonGlyphSize * s, QImage::Format_ARGB32_Premultiplied);
+    cell.setDevicePixelRatio(s);
+    cell.fill(Qt::transparent);
+    {
+        QPainter p(&cell);
+        p.setRenderHint(QPainter::Antialiasing);
+        draw(p);
+    }
+    QImage strip(2 * kButtonGlyphSize * s, kButtonGlyphSize * s, QImage::Format_ARGB32_Premultiplied);
+    strip.setDevicePixelRatio(s);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    p.drawImage(QPointF(0, 0), cell);
+    p.drawImage(QPointF(kButtonGlyphSize + 1, 1), Silhouette(cell, clBtnHighlight));
+    p.drawImage(QPointF(kButtonGlyphSize, 0), Silhouette(cell, clBtnShadow));
+    return strip;
+}
+
+// A stroke with a dark edge: the wide dark pen first, then the narrow light one over it.
+void EdgedStroke(QPainter& p, const std::vector<QPainterPath>& paths, QColor dark, QColor light)
+{
+    for (const auto& [color, width] : {std::pair{dark, 3.6}, std::pair{light, 1.8}}) {
+        p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        for (const QPainterPath& path : paths)
+            p.drawPath(path);
+    }
+}
+
+} // namespace
+
+QImage SignGlyph(TColor left, TColor right)
+{
+    constexpr int n = kSignGlyphSize;
+    QImage strip(2 * n, n, QImage::Format_RGB32);
+    strip.fill(Opaque(kSignGlyphGround));
+
+    // The rim, a dark line where the right half meets the left one, and the seeds: what
+    // the greyed copy keeps of the picture.
+    bool marked[n][n] = {};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const Part part = SignPart(x, y);
+            if (part == Part::Ground)
+                continue;
+            QRgb color = Opaque(part == Part::Left ? left : right);
+            bool mark = part == Part::Rim;
+            if (part == Part::Right) {
+                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if (x + dx >= 0 && x + dx < n && y + dy >= 0 && y + dy < n &&
+                        SignPart(x + dx, y + dy) == Part::Left)
+                        mark = true;
+            }
+            if (const Part seed = SeedOf(x, y); seed != Part::Ground) {
+                color = Opaque(seed == Part::Left ? left : right);
+                mark = true;
+            } else if (mark) {
+                color = Opaque(clBlack);
+            }
+            marked[y][x] = mark;
+            strip.setPixel(x, y, color);
+        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (marked[y][x] && x + 1 < n && y + 1 < n)
+                strip.setPixel(n + x + 1, y + 1, Opaque(clBtnHighlight));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (marked[y][x])
+                strip.setPixel(n + x, y, Opaque(clBtnShadow));
+    return strip;
+}
+
+QImage TickGlyph(int scale)
+{
+    return ButtonStrip(scale, [](QPainter& p) {
+        QPainterPath tick;
+        tick.moveTo(3.5, 9.5);
+        tick.lineTo(7.5, 13.5);
+        tick.lineTo(14.5, 4.5);
+        EdgedStroke(p, {tick}, QColor(0, 96, 0), QColor(0, 200, 0));
+    });
+}
+
+QImage CrossGlyph(int scale)
+{
+    return ButtonStrip(scale, [](QPainter& p) {
+        QPainterPath down, up;
+        down.moveTo(4.5, 4.5);
+        down.lineTo(13.5, 13.5);
+        up.moveTo(13.5, 4.5);
+        up.lineTo(4.5, 13.5);
+        EdgedStroke(p, {down, up}, QColor(128, 0, 0), QColor(232, 0, 0));
+    });
+}

@@ -1,0 +1,152 @@
+#include "journal/JournalList.h"
+
+#include "platform/Text.h"
+
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QSize>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+// Bytes that have no picture in Windows-1252: the controls, DEL, the five undefined ones and
+// the soft hyphen, which shows only where a line breaks.
+bool ShowsNothing(unsigned char byte)
+{
+    switch (byte) {
+    case 0x7F:
+    case 0x81:
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+    case 0xAD:
+        return true;
+    default:
+        return byte < 0x20;
+    }
+}
+
+} // namespace
+
+QString EntryCaption(const JournalEntry& entry)
+{
+    char date[40] = "data sconosciuta ";
+    if (const auto when = CivilFromSavedAt(entry.SavedAt))
+        std::snprintf(date, sizeof date, "%02d-%02d-%04d alle %02d:%02d ", when->day, when->month, when->year,
+                      when->hour, when->minute);
+    ShortString line = date;
+    for (std::size_t i = 0; i < entry.SuitNames.size(); ++i) {
+        if (i > 0)
+            line += ", ";
+        line += entry.SuitNames[i];
+    }
+    return ToQString(line);
+}
+
+QString ShownQuestion(const ShortString& question)
+{
+    QString shown = ToQString(question);
+    for (qsizetype i = 0; i < shown.size() && i < static_cast<qsizetype>(question.size()); ++i)
+        if (ShowsNothing(static_cast<unsigned char>(question[static_cast<std::size_t>(i)])))
+            shown[i] = QChar(kUnshownByteMark);
+    return shown;
+}
+
+TJournalListModel::TJournalListModel(const Journal& journal, QObject* parent)
+    : QAbstractListModel(parent), m_journal(journal)
+{
+}
+
+void TJournalListModel::Fill()
+{
+    beginResetModel();
+    m_rows = static_cast<int>(std::min<std::size_t>(m_journal.size(), INT_MAX));
+    endResetModel();
+}
+
+int TJournalListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+QVariant TJournalListModel::data(const QModelIndex& index, int role) const
+{
+    // The Journal may be reloaded before the list is filled again: a line past its end is blank.
+    const auto row = static_cast<std::size_t>(index.row());
+    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row < m_journal.size() ? EntryCaption(m_journal[row]) : QString();
+    case Qt::SizeHintRole:
+        return QSize(1, m_itemHeight);
+    default:
+        return {};
+    }
+}
+
+TJournalList::TJournalList(QWidget* parent) : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideNone);
+}
+
+int TJournalList::Count() const
+{
+    return model() ? model()->rowCount() : 0;
+}
+
+std::vector<int> TJournalList::SelectedLines() const
+{
+    std::vector<int> lines;
+    if (!selectionModel())
+        return lines;
+    // Read range by range: a whole journal selected is one range, however long.
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            lines.push_back(row);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    return lines;
+}
+
+void TJournalList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QListView::currentChanged(current, previous);
+    if (m_keyMove && current.isValid())
+        emit LineChosen();
+}
+
+void TJournalList::keyPressEvent(QKeyEvent* event)
+{
+    m_keyMove = true;
+    QListView::keyPressEvent(event);
+    m_keyMove = false;
+}
+
+void TJournalList::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && currentIndex().isValid() &&
+        indexAt(event->position().toPoint()).isValid())
+        emit LineChosen();
+}
+
+void TJournalList::focusInEvent(QFocusEvent* event)
+{
+    // The view would make the first line current as it takes the focus; no line is current
+    // until the user picks one, so that the first Down goes to the first line.
+    const bool hadCurrent = currentIndex().isValid();
+    QListView::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid() && selectionModel())
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
