@@ -52,6 +52,12 @@ TTabPanel::TTabPanel(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::TabFocus);
     resize(185, 41);
+    InstallAccessibleControls();
+}
+
+QString TTabPanel::AccessibleCaption() const
+{
+    return m_tabIndex >= 0 && m_tabIndex < m_tabs.size() ? m_tabs.at(m_tabIndex) : QString();
 }
 
 TTabPanel::~TTabPanel()
@@ -98,6 +104,7 @@ void TTabPanel::SetTabIndex(int value)
             return;
     }
     m_tabIndex = value;
+    NotifyAccessibleName(this);
     InvalidateStrip();
     if (m_notebook) {
         m_updating = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Accessible.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
 #include "platform/Notebook.h"
@@ -21,7 +22,7 @@ using TTabChangeEvent = std::function<void(TTabPanel* sender, int newTab, bool& 
 // with the mouse or the left and right arrow keys; a bound notebook shows the page of the
 // chosen tab and lends the tabs its page names. Tabs that do not fit are cut off at the
 // right edge: the row never scrolls.
-class TTabPanel : public QWidget {
+class TTabPanel : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     explicit TTabPanel(QWidget* parent = nullptr);
@@ -54,6 +55,10 @@ public:
     int TabRightEdge(int i) const;
 
     void Paint(TCanvas& canvas);
+
+    // Read out as the chosen tab; the arrow keys choose another.
+    QString AccessibleCaption() const override;
+    QAccessible::Role AccessibleRole() const override { return QAccessible::PageTabList; }
 
 signals:
     void OnClick();

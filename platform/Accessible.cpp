@@ -10,7 +10,7 @@ QString AccessibleText(const QString& caption)
     for (qsizetype i = 0; i < caption.size(); ++i) {
         const bool mark = caption.at(i) == QLatin1Char('&');
         if (mark && i + 1 < caption.size() && caption.at(i + 1) == QLatin1Char('&'))
-            ++i;  // "&&" is one "&"
+            ++i; // "&&" is one "&"
         else if (mark)
             continue;
         out += caption.at(i);

@@ -55,6 +55,24 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QWidget(parent)
     resize(25, 25);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    InstallAccessibleControls();
+}
+
+QAccessible::Role TSpeedButton::AccessibleRole() const
+{
+    // A grouped button stays down: one of a group is chosen, like a radio button.
+    if (m_groupIndex == 0)
+        return QAccessible::Button;
+    return m_allowAllUp ? QAccessible::CheckBox : QAccessible::RadioButton;
+}
+
+void TSpeedButton::AddAccessibleState(QAccessible::State& state) const
+{
+    state.pressed = m_pressedLook;
+    if (m_groupIndex != 0) {
+        state.checkable = true;
+        state.checked = m_down;
+    }
 }
 
 void TSpeedButton::SetCaption(const QString& value)
@@ -62,6 +80,7 @@ void TSpeedButton::SetCaption(const QString& value)
     if (m_caption == value)
         return;
     m_caption = value;
+    NotifyAccessibleName(this);
     update();
 }
 
@@ -135,6 +154,7 @@ void TSpeedButton::SetDown(bool value)
     if (m_down && !m_allowAllUp)
         return;
     m_down = value;
+    NotifyAccessibleState(this);
     update();
     if (value)
         NotifyGroup();

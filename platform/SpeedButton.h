@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Accessible.h"
 #include "platform/Canvas.h"
 
 #include <QImage>
@@ -15,7 +16,7 @@ enum TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 // frame, a glyph and a caption, that never takes the keyboard focus. Buttons of one parent
 // with the same group index other than 0 act as radio buttons: one going down lets the
 // others up. With group index 0 a button only clicks.
-class TSpeedButton : public QWidget {
+class TSpeedButton : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
     enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
@@ -61,6 +62,12 @@ public:
 
     // Paints the whole face on a canvas over the button's area.
     virtual void Paint(TCanvas& canvas);
+
+    QString AccessibleCaption() const override { return m_caption; }
+    QAccessible::Role AccessibleRole() const override;
+    void AddAccessibleState(QAccessible::State& state) const override;
+    bool AccessiblePressable() const override { return true; }
+    void AccessiblePress() override { Click(); }
 
 signals:
     void OnClick();

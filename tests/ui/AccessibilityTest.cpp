@@ -2,10 +2,12 @@
 #include "app/Qel_Main.h"
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
+#include "controls/TabPanel.h"
 #include "oracle/ReadingView.h"
 #include "platform/Accessible.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
+#include "windows/Qel_Sel.h"
 
 #include "UiTestSupport.h"
 
@@ -68,9 +70,12 @@ protected:
 
 TEST(AccessibleText, CaptionsReadWithoutTheirMarks)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"&Salva", "Salva"}, {"Stam&pa", "Stampa"}, {"   &Giornale...", "Giornale..."},
-        {"Fiori && Cuori", "Fiori & Cuori"}, {"fine&", "fine"}, {"", ""}};
+    const std::pair<const char*, const char*> cases[] = {{"&Salva", "Salva"},
+                                                         {"Stam&pa", "Stampa"},
+                                                         {"   &Giornale...", "Giornale..."},
+                                                         {"Fiori && Cuori", "Fiori & Cuori"},
+                                                         {"fine&", "fine"},
+                                                         {"", ""}};
     for (const auto& [caption, read] : cases)
         EXPECT_EQ(AccessibleText(QString::fromUtf8(caption)), QString::fromUtf8(read)) << caption;
 }
@@ -113,6 +118,20 @@ TEST_F(Accessibility, StatesFollowTheReading)
         EXPECT_TRUE(muta->state().checked);
         EXPECT_FALSE(segno->state().checked);
     }
+}
+
+TEST_F(Accessibility, TheSignsWindowReadsItsChosenTab)
+{
+    TfrmSEl& signs = *w.frmSEl;
+    signs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&signs));
+    EXPECT_FALSE(ReadableOwnControls(&signs).empty());
+    QAccessibleInterface* tabs = Of(signs.tpSel);
+    EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
+    EXPECT_EQ(tabs->text(QAccessible::Name), signs.tpSel->Tabs().at(signs.tpSel->TabIndex()));
+    signs.tpSel->SetTabIndex(3);
+    EXPECT_EQ(tabs->text(QAccessible::Name), signs.tpSel->Tabs().at(3));
+    signs.hide();
 }
 
 } // namespace
