@@ -325,6 +325,7 @@ void TfrmQel::DealBacks(const QPixmap& backPicture)
 {
     for (TImage* slot : img) {
         slot->setPixmap(backPicture);
+        slot->setAccessibleName(QStringLiteral("carta coperta"));
         slot->SetTag(-1);
         slot->show();
     }
@@ -340,6 +341,7 @@ bool TfrmQel::TurnCard(TImage* slot)
         return false;
     slot->setPixmap(faces[turned->card]->pixmap());
     slot->SetTag(turned->card);
+    slot->setAccessibleName(CardName(turned->card));
     lblPos[position]->move(slot->x(), lblPos[position]->y());
     return turned->complete;
 }

@@ -977,3 +977,12 @@ QPixmap CardBackPicture(int back, qreal devicePixelRatio)
         return {};
     return Picture(BackCache(), back, devicePixelRatio, PaintBack);
 }
+
+QString CardName(int card)
+{
+    static const char* const ranks[] = {"Otto", "Nove", "Dieci", "Fante", "Donna", "Re"};
+    static const char* const suits[] = {"Cuori", "Quadri", "Fiori", "Picche"};
+    if (card < 0 || card >= 24)
+        return {};
+    return QStringLiteral("%1 di %2").arg(QLatin1String(ranks[card % 6]), QLatin1String(suits[card / 6]));
+}

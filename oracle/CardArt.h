@@ -18,3 +18,7 @@ QPixmap CardFacePicture(int card, qreal devicePixelRatio = 1.0);
 // Back 1..4: 1 a castle on a hill under the moon, at night; 2 a palm tree on a beach under the sun;
 // 3 a red patterned back; 4 a dark blue patterned back. Out of range: a null pixmap.
 QPixmap CardBackPicture(int back, qreal devicePixelRatio = 1.0);
+
+// The card as a person names it, "Re di Cuori": what a screen reader says of a turned card.
+// Empty outside 0..23.
+QString CardName(int card);

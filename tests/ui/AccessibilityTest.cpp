@@ -3,6 +3,7 @@
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
 #include "controls/TabPanel.h"
+#include "oracle/CardArt.h"
 #include "oracle/ReadingView.h"
 #include "platform/Accessible.h"
 #include "platform/Application.h"
@@ -80,6 +81,15 @@ TEST(AccessibleText, CaptionsReadWithoutTheirMarks)
         EXPECT_EQ(AccessibleText(QString::fromUtf8(caption)), QString::fromUtf8(read)) << caption;
 }
 
+TEST(AccessibleText, CardsAreNamedAsAPersonNamesThem)
+{
+    const std::pair<int, const char*> cases[] = {
+        {0, "Otto di Cuori"}, {5, "Re di Cuori"}, {9, "Fante di Quadri"}, {14, "Dieci di Fiori"},
+        {22, "Donna di Picche"}, {-1, ""}, {24, ""}};
+    for (const auto& [card, name] : cases)
+        EXPECT_EQ(CardName(card), QString::fromUtf8(name)) << card;
+}
+
 TEST_F(Accessibility, EveryOwnControlOfTheMainWindowIsReadable)
 {
     // Hidden controls are in the tree too; what shows depends on the state.
@@ -101,8 +111,11 @@ TEST_F(Accessibility, StatesFollowTheReading)
     // The screen reader's press deals the cards, as a click does.
     Of(main().hbQel)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(main().img[0]->isVisible());
+    EXPECT_EQ(Of(main().img[0])->text(QAccessible::Name), QStringLiteral("carta coperta"));
     for (TImage* slot : main().img)
         QTest::mouseClick(slot, Qt::LeftButton, {}, slot->rect().center());
+    for (TImage* slot : main().img)
+        EXPECT_EQ(Of(slot)->text(QAccessible::Name), CardName(slot->Tag()));
     EXPECT_TRUE(Of(main().hbQel)->state().disabled);
 
     TReadingView& view = main().View();
