@@ -3,7 +3,18 @@
 #include "bench/BenchJournal.h"
 #include "bench/ChildRun.h"
 
+#include "app/Qel_Main.h"
 #include "journal/JournalFile.h"
+#include "journal/JournalList.h"
+#include "journal/Qel_GiCo.h"
+#include "platform/Application.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QListView>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +87,7 @@ struct Workload {
     fs::path deleteLog; // rewritten by every deletion
     fs::path copyLog;   // the copy's destination
     Journal large;
+    TfrmQel* main = nullptr; // the journal window's owner, made once on the large folder
 };
 Workload* g_work = nullptr;
 
@@ -153,6 +165,113 @@ void BM_CopyFile(benchmark::State& state)
     }
 }
 
+// Tells when a widget has been painted since it was last asked.
+class PaintSeen : public QObject {
+public:
+    explicit PaintSeen(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop until the widget has been painted; false after ten seconds without.
+bool WaitForPaint(PaintSeen& seen)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+    while (!seen.painted && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return seen.painted;
+}
+
+// The journal window from nothing to its list on screen: created, which loads QEL.LOG, then
+// shown, which fills the list, until the list has been painted.
+void BM_JournalWindowOpen(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        auto window = std::make_unique<TfrmGiCo>(*g_work->main);
+        PaintSeen seen(window->lstGrn->viewport());
+        window->show();
+        const bool painted = WaitForPaint(seen);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+        if (!painted || window->lstGrn->Count() != static_cast<int>(kLargeJournal))
+            state.SkipWithError("the list did not come up whole");
+        window->hide();
+    }
+}
+
+// Only the opening: the window made beforehand, as the program makes it at start-up.
+void BM_JournalWindowShow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto window = std::make_unique<TfrmGiCo>(*g_work->main);
+        PaintSeen seen(window->lstGrn->viewport());
+        const Clock::time_point start = Clock::now();
+        window->show();
+        const bool painted = WaitForPaint(seen);
+        state.SetIterationTime(Seconds(start, Clock::now()));
+        if (!painted || window->lstGrn->Count() != static_cast<int>(kLargeJournal))
+            state.SkipWithError("the list did not come up whole");
+        window->hide();
+    }
+}
+
+// From the first line to the last, as dragging the scroll bar to its end does, painted.
+void ScrollToEnd(benchmark::State& state, QListView& list)
+{
+    for (auto _ : state) {
+        list.scrollToTop();
+        list.viewport()->repaint();
+        const Clock::time_point start = Clock::now();
+        list.scrollToBottom();
+        list.viewport()->repaint();
+        state.SetIterationTime(Seconds(start, Clock::now()));
+        if (list.verticalScrollBar()->value() != list.verticalScrollBar()->maximum())
+            state.SkipWithError("the list did not reach its end");
+    }
+}
+
+void BM_JournalListScroll(benchmark::State& state)
+{
+    TfrmGiCo window(*g_work->main);
+    PaintSeen seen(window.lstGrn->viewport());
+    window.show();
+    if (!WaitForPaint(seen)) {
+        state.SkipWithError("the journal window did not come up");
+        return;
+    }
+    ScrollToEnd(state, *window.lstGrn);
+}
+
+// The plainest fast Qt list of the same lines: strings made beforehand, of one height.
+void BM_PlainListScroll(benchmark::State& state)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(g_work->large.size()));
+    for (const JournalEntry& entry : g_work->large)
+        lines.append(EntryCaption(entry));
+    QStringListModel model(lines);
+    QWidget window;
+    window.resize(510, 403);
+    QListView list(&window);
+    list.setGeometry(8, 6, 397, 82);
+    list.setUniformItemSizes(true);
+    list.setModel(&model);
+    PaintSeen seen(list.viewport());
+    window.show();
+    if (!WaitForPaint(seen)) {
+        state.SkipWithError("the list did not come up");
+        return;
+    }
+    ScrollToEnd(state, list);
+}
+
 // Keeps the median of every benchmark's repetitions, in milliseconds.
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -193,6 +312,10 @@ void RegisterBenchmarks()
     };
     manual(benchmark::RegisterBenchmark("journal/read_and_decode", BM_ReadAndDecode));
     manual(benchmark::RegisterBenchmark("journal/ReadJournalFile", BM_ReadJournalFile));
+    manual(benchmark::RegisterBenchmark("journal/window_open", BM_JournalWindowOpen));
+    manual(benchmark::RegisterBenchmark("journal/window_show", BM_JournalWindowShow));
+    manual(benchmark::RegisterBenchmark("scroll/journal_list", BM_JournalListScroll));
+    manual(benchmark::RegisterBenchmark("scroll/plain_list", BM_PlainListScroll));
     manual(benchmark::RegisterBenchmark("delete/one_of_100000", BM_DeleteOneEntry));
     manual(benchmark::RegisterBenchmark("delete/copy_file", BM_CopyFile));
 }
@@ -257,9 +380,14 @@ struct Row {
 
 std::string Format(const char* format, double value)
 {
-    char text[64];
+    char text[256];
     std::snprintf(text, sizeof text, format, value);
     return text;
+}
+
+std::string Milliseconds(double ms)
+{
+    return Format(ms < 10 ? "%.2f ms" : "%.1f ms", ms);
 }
 
 void PrintTable(const std::vector<Row>& rows)
@@ -270,9 +398,12 @@ void PrintTable(const std::vector<Row>& rows)
             std::printf("%-44s %s\n", row.measure.c_str(), row.note.c_str());
             continue;
         }
-        const bool met = row.ratio <= row.goal;
-        std::printf("%-44s %12s %12s %7.2fx %7.2fx  %s\n", row.measure.c_str(), row.qel.c_str(),
-                    row.baseline.c_str(), row.ratio, row.goal, met ? "met" : "MISSED");
+        if (row.goal <= 0)
+            std::printf("%-44s %12s %12s %7.2fx %8s\n", row.measure.c_str(), row.qel.c_str(),
+                        row.baseline.c_str(), row.ratio, "-");
+        else
+            std::printf("%-44s %12s %12s %7.2fx %7.2fx  %s\n", row.measure.c_str(), row.qel.c_str(),
+                        row.baseline.c_str(), row.ratio, row.goal, row.ratio <= row.goal ? "met" : "MISSED");
         if (!row.note.empty())
             std::printf("%-44s %s\n", "", row.note.c_str());
     }
@@ -381,6 +512,10 @@ int main(int argc, char** argv)
         rows.push_back(row);
     }
 
+    // The windows measured in this process stand on the program's own application object.
+    Application app(argc, argv);
+    TfrmQel mainWindow(QString::fromStdString(large.string() + "/"));
+    workload.main = &mainWindow;
     RegisterBenchmarks();
     std::vector<std::string> options = {argv[0], "--benchmark_repetitions=" + std::to_string(rounds),
                                         "--benchmark_enable_random_interleaving=true",
@@ -405,18 +540,23 @@ int main(int argc, char** argv)
         if (qel && base) {
             row.measured = true;
             row.note.clear();
-            row.qel = Format("%.1f ms", *qel);
-            row.baseline = Format("%.1f ms", *base);
+            row.qel = Milliseconds(*qel);
+            row.baseline = Milliseconds(*base);
             row.ratio = *qel / *base;
         }
         failed = failed || !row.measured;
         rows.push_back(row);
     };
-    // The window builds its list from the Journal when it opens; until it has one there is
-    // nothing of it to time.
-    rows.insert(rows.begin() + 1, Row{"journal window open, 100,000 entries", "", "", 0, 2.0, false,
-                                      "not measured: the journal window has no list of entries yet"});
+    pair("journal window open, 100,000 entries", "journal/window_open", "journal/read_and_decode", 2.0);
+    if (const auto show = reporter.Median("journal/window_show"); show && rows.back().measured)
+        rows.back().note =
+            Format("vs reading and decoding the file; showing the window made at start-up: %.1f ms", *show);
+    pair("scrolling its list to the end", "scroll/journal_list", "scroll/plain_list", 0);
+    if (rows.back().measured)
+        rows.back().note = "vs a plain QListView of the same lines, made beforehand; no goal set";
     pair("deleting one entry of 100,000 (vs copy)", "delete/one_of_100000", "delete/copy_file", 2.0);
+    // In the order of the measures: peak memory last.
+    std::rotate(rows.begin() + 1, rows.begin() + 2, rows.end());
 
     PrintTable(rows);
     return failed ? 1 : 0;

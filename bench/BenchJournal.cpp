@@ -48,7 +48,7 @@ Journal MakeBenchJournal(std::size_t count)
         reading.signIndex = SignOf(lines);
         reading.changedIndex = SignOf(changed);
         const std::string_view question = kQuestions[random() % kQuestions.size()];
-        savedAt += 0.3 + static_cast<double>(random() % 1000) / 1000.0;
+        savedAt += 0.02 + static_cast<double>(random() % 1000) / 6000.0;
         journal.push_back(MakeJournalEntry(reading, ApplyJournalCode(code, question), savedAt));
     }
     return journal;

@@ -6,7 +6,8 @@
 #include <filesystem>
 
 // A journal of saved readings as a user builds it over the years: questions of every length
-// scrambled with a code, six suits each and the signs they give, one or two saves a day.
+// scrambled with a code, six suits each and the signs they give, about ten saves a day (100,000
+// entries reach from 1995 into the 2020s).
 // The same count always gives the same journal.
 Journal MakeBenchJournal(std::size_t count);
 
