@@ -160,7 +160,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
     int x = (w - gw - spacing - tw) / 2 + shift;
     if (gw > 0) {
         const int cell = isEnabled() ? 0 : 1;
-        const QImage image = strip.copy(cell * m_glyphSize * scale, 0, m_glyphSize * scale, m_glyphSize * scale);
+        const QImage image =
+            strip.copy(cell * m_glyphSize * scale, 0, m_glyphSize * scale, m_glyphSize * scale);
         canvas.Draw(x, (h - m_glyphSize) / 2 + shift, image);
         x += gw + spacing;
     }

@@ -119,6 +119,15 @@ std::vector<int> TJournalList::SelectedLines() const
     return lines;
 }
 
+QModelIndex TJournalList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // With no line current the view would start every move at the first line; End goes to
+    // the last one.
+    if (!currentIndex().isValid() && action == MoveEnd && model() && model()->rowCount() > 0)
+        return model()->index(model()->rowCount() - 1, 0);
+    return QListView::moveCursor(action, modifiers);
+}
+
 void TJournalList::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QListView::currentChanged(current, previous);

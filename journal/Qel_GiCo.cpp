@@ -64,8 +64,8 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const QStrin
 }
 
 template <class Button = TSpeedButton>
-Button* SpeedButton(QWidget* parent, const char* name, QRect place, const QString& caption, int group, int tag,
-                    TColor color = clWindowText)
+Button* SpeedButton(QWidget* parent, const char* name, QRect place, const QString& caption, int group,
+                    int tag, TColor color = clWindowText)
 {
     auto* b = new Button(parent);
     b->setObjectName(QLatin1String(name));
@@ -97,7 +97,8 @@ void SetLabel(QLabel* label, const ShortString& text)
     label->adjustSize();
 }
 
-constexpr const char* kPositionCaptions[kLineCount] = {"inizio", "secondo", "terzo", "quarto", "quinto", "fine"};
+constexpr const char* kPositionCaptions[kLineCount] = {"inizio", "secondo", "terzo",
+                                                       "quarto", "quinto",  "fine"};
 
 } // namespace
 
@@ -136,7 +137,8 @@ void TfrmGiCo::BuildList()
     lstGrn->setModel(m_lines);
     connect(lstGrn, &TJournalList::LineChosen, this, &TfrmGiCo::lstGrnClick);
 
-    bbOk = BitButton(Panel1, "bbOk", 6, QStringLiteral("OK"), true, [](int scale) { return TickGlyph(scale); });
+    bbOk =
+        BitButton(Panel1, "bbOk", 6, QStringLiteral("OK"), true, [](int scale) { return TickGlyph(scale); });
     bbOk->SetDefault(true);
     bbOk->SetCancel(true);
     bbOk->SetModalResult(mrOk);
@@ -245,7 +247,8 @@ void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
     gbSemi->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
     SetTextColor(gbSemi, clNavy);
     gbSemi->hide();
-    const char* names[kLineCount] = {"ssSeme_1", "StyleSpeed1", "StyleSpeed2", "StyleSpeed3", "StyleSpeed4", "StyleSpeed5"};
+    const char* names[kLineCount] = {"ssSeme_1",    "StyleSpeed1", "StyleSpeed2",
+                                     "StyleSpeed3", "StyleSpeed4", "StyleSpeed5"};
     for (int i = 0; i < kLineCount; ++i) {
         auto* b = SpeedButton<TStyleSpeed>(gbSemi, names[i], {8, 111 - 18 * i, 65, 19},
                                            QLatin1String(kPositionCaptions[i]), 11, i + 1, clNavy);

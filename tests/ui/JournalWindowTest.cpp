@@ -1,0 +1,795 @@
+#include "app/QelWindows.h"
+#include "app/Qel_Main.h"
+#include "controls/StylSped.h"
+#include "journal/BitBtn.h"
+#include "journal/GiCoGlyphs.h"
+#include "journal/JournalCode.h"
+#include "journal/JournalList.h"
+#include "journal/Qel_GiCo.h"
+#include "journal/Qel_code.h"
+#include "platform/Application.h"
+#include "platform/SpeedButton.h"
+#include "platform/Text.h"
+#include "windows/Qel_Sel.h"
+
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// Failures then show the texts themselves.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+
+using Suits = std::array<const char*, kLineCount>;
+const Suits kSomeSuits{"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Picche"};
+
+// An entry as a save makes it (the texts given in UTF-8): the question scrambled with the code in force then.
+JournalEntry Entry(CivilDateTime when, const std::string& question, HexagramIndex sign, HexagramIndex changed,
+                   const std::string& code = "", const Suits& suits = kSomeSuits)
+{
+    JournalEntry e;
+    e.SavedAt = SavedAtFromCivil(when);
+    e.Question = ApplyJournalCode(JournalCode(code), FromQString(QString::fromUtf8(question.c_str())));
+    e.SignIndex = sign;
+    e.ChangedIndex = changed;
+    e.Moving = sign != changed;
+    for (std::size_t i = 0; i < suits.size(); ++i)
+        e.SuitNames[i] = suits[i];
+    return e;
+}
+
+CivilDateTime Day(int day, int hour = 12, int minute = 0)
+{
+    return {2024, 6, day, hour, minute, 0, 0};
+}
+
+QByteArray Bytes(const std::vector<JournalEntry>& entries)
+{
+    QByteArray out;
+    for (const JournalEntry& e : entries) {
+        const JournalRecord r = EncodeJournalEntry(e);
+        out.append(reinterpret_cast<const char*>(r.data()), static_cast<qsizetype>(r.size()));
+    }
+    return out;
+}
+
+// What a modal window showed while an action ran.
+struct Seen {
+    QString title;
+    QString text;
+};
+
+// Runs the action; every modal window that comes up meanwhile is noted and handed to the
+// answer (which closes it by default), so that the action always returns.
+std::vector<Seen> Modals(
+    const std::function<void()>& action,
+    std::function<void(QWidget*)> answer = [](QWidget* modal) { modal->close(); })
+{
+    std::vector<Seen> seen;
+    QTimer poll;
+    poll.setInterval(10);
+    bool busy = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (busy || !modal || !modal->isVisible())
+            return;
+        busy = true;
+        Seen s{modal->windowTitle(), {}};
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            s.text = box->text();
+        seen.push_back(s);
+        answer(modal);
+        if (modal->isVisible())
+            modal->close();
+        busy = false;
+    });
+    poll.start();
+    action();
+    return seen;
+}
+
+// The answer that presses a button of the modal window by its object name.
+std::function<void(QWidget*)> Press(const QString& name)
+{
+    return [name](QWidget* modal) {
+        auto* button = modal->findChild<QWidget*>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        if (auto* standard = qobject_cast<QAbstractButton*>(button))
+            standard->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+}
+
+// Files may grow only to limit bytes while it lives, as with a full quota.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        const rlimit lim{limit, m_old.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
+
+void Click(QWidget* w, Qt::KeyboardModifiers mods = {})
+{
+    QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center());
+}
+
+// The journal window over the small test book, on a journal the test writes.
+class JournalWindow : public ::testing::Test {
+protected:
+    void SetUp() override { folder.PutBook(QStringLiteral(QEL_FIXTURES "/mini.txt")); }
+
+    void Start(const std::vector<JournalEntry>& entries)
+    {
+        if (!entries.empty())
+            folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(entries));
+        app = std::make_unique<Application>(g_argc, g_argv);
+        w = CreateQelWindows(*app, folder.Path());
+    }
+    // Shown as the user sees it, without its modal run, so that its dialogs are the modal ones.
+    void Open()
+    {
+        journal().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&journal()));
+    }
+    void Close() { journal().hide(); }
+
+    TfrmGiCo& journal() { return *w.frmGiCo; }
+    QString LogPath() const { return folder.Path() + QStringLiteral("QEL.LOG"); }
+    QByteArray Log() const
+    {
+        QFile f(LogPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QStringList ListLines()
+    {
+        QStringList out;
+        QAbstractItemModel* m = journal().lstGrn->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->index(i, 0).data().toString();
+        return out;
+    }
+    void ClickLine(int line, Qt::KeyboardModifiers mods = {})
+    {
+        TJournalList* list = journal().lstGrn;
+        const QModelIndex index = list->model()->index(line, 0);
+        list->scrollTo(index);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualRect(index).center());
+    }
+    QString Memo(QPlainTextEdit* memo) { return memo->toPlainText(); }
+
+    ProgramFolder folder;
+    std::unique_ptr<Application> app;
+    QelWindows w;
+};
+
+// Index 0 of the test book, its three-line Sentenza, its Immagine and its first line text.
+const QStringList kRicettivoSentenza{"Il Ricettivo opera sublime riuscita.",
+                                     "Propizia è la perseveranza di una cavalla.",
+                                     "Calma perseveranza porta fortuna."};
+const QStringList kRicettivoImmagine{"La terra nella sua dedizione: l'immagine del Ricettivo.",
+                                     "Così il nobile porta il mondo con ampiezza d'animo."};
+
+} // namespace
+
+TEST(JournalListText, EntryCaptionAndShownQuestion)
+{
+    JournalEntry e = Entry({1998, 3, 5, 14, 7, 59, 999}, "", 0, 0, "", kSomeSuits);
+    EXPECT_EQ(EntryCaption(e),
+              QStringLiteral("05-03-1998 alle 14:07 Cuori, Quadri, Fiori, Picche, Quadri, Picche"));
+    e.SavedAt = SavedAtFromCivil({2025, 12, 31, 0, 0, 0, 0});
+    EXPECT_EQ(EntryCaption(e).left(22), QStringLiteral("31-12-2025 alle 00:00 "));
+    e.SavedAt = -1;
+    EXPECT_EQ(EntryCaption(e).left(17), QStringLiteral("data sconosciuta "));
+
+    const QChar mark(kUnshownByteMark);
+    struct Case {
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"Andr\xE0 bene?", QStringLiteral("Andrà bene?")},
+        {std::string("\0\0", 2), QString(2, mark)},
+        {"\x01"
+         "A\x1F\x7F"
+         "B",
+         QString(mark) + "A" + mark + mark + "B"},
+        {"\x81\x8D\x8F\x90\x9D\xAD", QString(6, mark)},
+        {"\x80\x9F\xA0\xFF", QStringLiteral("€Ÿ\u00A0ÿ")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShownQuestion(c.bytes), c.shown) << c.bytes;
+}
+
+TEST(JournalGlyphs, SignsTickAndCross)
+{
+    // The Segno's sign: blue on the left, red on the right, on the ground the button leaves out.
+    const QImage segno = SignGlyph(clBlue, clRed);
+    ASSERT_EQ(segno.size(), QSize(32, 16));
+    EXPECT_EQ(FromQColor(segno.pixelColor(0, 15)), kSignGlyphGround);
+    EXPECT_EQ(FromQColor(segno.pixelColor(3, 8)), clBlue);
+    EXPECT_EQ(FromQColor(segno.pixelColor(12, 8)), clRed);
+    // The greyed copy keeps no colour.
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x) {
+            const TColor c = FromQColor(segno.pixelColor(x, y));
+            EXPECT_TRUE(c == kSignGlyphGround || c == clBtnShadow || c == clBtnHighlight) << x << "," << y;
+        }
+    const QImage muta = SignGlyph(clRed, clBlue);
+    EXPECT_EQ(FromQColor(muta.pixelColor(3, 8)), clRed);
+
+    struct Case {
+        const char* what;
+        QImage (*glyph)(int);
+        bool green;
+    };
+    for (const Case& c : {Case{"tick", TickGlyph, true}, Case{"cross", CrossGlyph, false}}) {
+        for (int scale : {1, 2}) {
+            const QImage strip = c.glyph(scale);
+            ASSERT_EQ(strip.size(), QSize(36, 18) * scale) << c.what;
+            EXPECT_EQ(strip.devicePixelRatio(), scale) << c.what;
+            int coloured = 0, greyedColoured = 0, greyed = 0;
+            for (int y = 0; y < strip.height(); ++y)
+                for (int x = 0; x < strip.width(); ++x) {
+                    const QColor p = strip.pixelColor(x, y);
+                    if (p.alpha() < 255)
+                        continue;
+                    const bool hue = c.green ? p.green() > p.red() + 60 : p.red() > p.green() + 60;
+                    if (x < 18 * scale)
+                        coloured += hue;
+                    else {
+                        greyedColoured += p.red() != p.green() || p.green() != p.blue();
+                        ++greyed;
+                    }
+                }
+            EXPECT_GT(coloured, 20 * scale * scale) << c.what;
+            EXPECT_GT(greyed, 20 * scale * scale) << c.what;
+            EXPECT_EQ(greyedColoured, 0) << c.what;
+        }
+    }
+}
+
+TEST_F(JournalWindow, Layout)
+{
+    Start({});
+    TfrmGiCo& g = journal();
+    EXPECT_EQ(g.size(), QSize(510, 403));
+    EXPECT_EQ(g.windowTitle(), QStringLiteral("Qel (Edizione Linux): Giornale"));
+    const std::pair<QWidget*, QRect> places[] = {
+        {g.Panel1, {0, 0, 510, 94}},      {g.lstGrn, {8, 6, 397, 82}},    {g.bbOk, {416, 6, 85, 28}},
+        {g.bbElimina, {416, 45, 85, 28}}, {g.pnlR, {0, 94, 510, 309}},    {g.edGDom, {8, 6, 493, 20}},
+        {g.sbCode, {8, 33, 77, 22}},      {g.sbSeg, {96, 33, 77, 22}},    {g.sbSegno, {308, 30, 93, 25}},
+        {g.sbMuda, {408, 30, 93, 25}},    {g.gbSegno, {8, 60, 493, 241}}, {g.gbMuda, {8, 60, 493, 241}},
+        {g.sbS_Sen, {408, 15, 77, 22}},   {g.sbS_Imm, {408, 42, 77, 22}}, {g.sbSem, {408, 69, 77, 22}},
+        {g.sbM_Sen, {408, 15, 77, 22}},   {g.sbM_Imm, {408, 42, 77, 22}}, {g.mmSegno, {104, 99, 381, 133}},
+        {g.mmMuda, {104, 99, 381, 133}},  {g.gbSemi, {12, 93, 81, 139}},
+    };
+    for (const auto& [control, place] : places)
+        EXPECT_EQ(control->geometry(), place) << control->objectName().toStdString();
+    EXPECT_EQ(g.lstGrn->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(g.bbOk->Default());
+    EXPECT_TRUE(g.bbOk->Cancel());
+    EXPECT_EQ(g.bbOk->ModalResult(), mrOk);
+    EXPECT_TRUE(g.bbOk->font().bold());
+    EXPECT_FALSE(g.bbElimina->font().bold());
+    EXPECT_EQ(g.bbOk->text(), QStringLiteral("OK"));
+    EXPECT_EQ(g.bbElimina->text(), QStringLiteral("Elimina"));
+    EXPECT_TRUE(g.edGDom->isReadOnly());
+    EXPECT_EQ(g.edGDom->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(g.pnlR->isHidden());
+    EXPECT_TRUE(g.gbMuda->isHidden());
+    EXPECT_TRUE(g.gbSemi->isHidden());
+
+    // The text buttons: three groups of radio buttons, the first of each down.
+    struct Button {
+        TSpeedButton* b;
+        const char* caption;
+        int group, tag;
+        bool down;
+        TColor color;
+    };
+    const Button buttons[] = {
+        {g.sbSegno, "Segno", 1, 0, true, clNavy},    {g.sbMuda, "Mutamento", 1, 1, false, clRed},
+        {g.sbS_Sen, "Sentenza", 2, 0, true, clNavy}, {g.sbS_Imm, "Immagine", 2, 1, false, clNavy},
+        {g.sbSem, "Semi", 2, 2, false, clNavy},      {g.sbM_Sen, "Sentenza", 3, 0, true, clRed},
+        {g.sbM_Imm, "Immagine", 3, 1, false, clRed}, {g.sbCode, "Codice...", 0, 0, false, clBlack},
+        {g.sbSeg, "Segni...", 0, 0, false, clBlack},
+    };
+    for (const Button& b : buttons) {
+        EXPECT_EQ(b.b->Caption(), QString::fromUtf8(b.caption));
+        EXPECT_EQ(b.b->GroupIndex(), b.group) << b.caption;
+        EXPECT_EQ(b.b->Tag(), b.tag) << b.caption;
+        EXPECT_EQ(b.b->Down(), b.down) << b.caption;
+        EXPECT_EQ(b.b->FontColor(), b.color) << b.caption;
+    }
+    EXPECT_EQ(g.sbSegno->Glyph().size(), QSize(32, 16));
+    EXPECT_EQ(g.sbSegno->NumGlyphs(), 2);
+    EXPECT_EQ(g.sbMuda->Glyph().size(), QSize(32, 16));
+    EXPECT_EQ(g.bbOk->GlyphStrip(1).size(), QSize(36, 18));
+    EXPECT_EQ(g.bbElimina->GlyphStrip(1).size(), QSize(36, 18));
+
+    // The six positions, from "fine" at the top down to "inizio".
+    const char* captions[] = {"inizio", "secondo", "terzo", "quarto", "quinto", "fine"};
+    for (int i = 0; i < kLineCount; ++i) {
+        TStyleSpeed* b = g.ssSeme[static_cast<std::size_t>(i)];
+        EXPECT_EQ(b->parentWidget(), g.gbSemi);
+        EXPECT_EQ(b->geometry(), QRect(8, 111 - 18 * i, 65, 19)) << captions[i];
+        EXPECT_EQ(b->Caption(), QLatin1String(captions[i]));
+        EXPECT_EQ(b->Tag(), i + 1);
+        EXPECT_EQ(b->GroupIndex(), 11);
+        EXPECT_EQ(b->Style(), TStyleSpeed::sbWin95);
+        EXPECT_EQ(b->FontColor(), clNavy);
+        EXPECT_EQ(b->Down(), i == 0);
+    }
+    EXPECT_EQ(g.ssSeme[0]->objectName(), QStringLiteral("ssSeme_1"));
+    EXPECT_EQ(g.ssSeme[5]->objectName(), QStringLiteral("StyleSpeed5"));
+}
+
+TEST_F(JournalWindow, TheListShowsOneLinePerEntryAndTakesInLaterSaves)
+{
+    Start({Entry({1998, 3, 5, 14, 7, 0, 0}, "prima", 0, 6), Entry(Day(2, 9, 30), "seconda", 6, 6)});
+    EXPECT_EQ(journal().lstGrn->Count(), 0) << "the list is filled as the window opens";
+    Open();
+    EXPECT_EQ(ListLines(),
+              (QStringList{"05-03-1998 alle 14:07 Cuori, Quadri, Fiori, Picche, Quadri, Picche",
+                           "02-06-2024 alle 09:30 Cuori, Quadri, Fiori, Picche, Quadri, Picche"}));
+    EXPECT_EQ(journal().lstGrn->visualRect(journal().lstGrn->model()->index(1, 0)).height(), 13);
+    EXPECT_FALSE(journal().lstGrn->currentIndex().isValid()) << "no line is current until the user picks one";
+    EXPECT_TRUE(journal().pnlR->isHidden());
+    Close();
+
+    // A reading saved while the window is closed: its line is at the bottom at the next opening.
+    Reading r;
+    r.signIndex = 63;
+    r.changedIndex = 0;
+    r.moving = true;
+    r.suitNames = {"Fiori", "Fiori", "Cuori", "Picche", "Quadri", "Fiori"};
+    journal().SetClock([] { return QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59)); });
+    const auto seen = Modals([&] { journal().SaveReading(r, QStringLiteral("terza")); }, Press("hbOK"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(journal().lstGrn->Count(), 2);
+    Open();
+    ASSERT_EQ(ListLines().size(), 3);
+    EXPECT_EQ(ListLines()[2],
+              QStringLiteral("31-01-2025 alle 23:59 Fiori, Fiori, Cuori, Picche, Quadri, Fiori"));
+}
+
+TEST_F(JournalWindow, AClickOrTheKeyboardShowsTheEntry)
+{
+    Start({Entry(Day(1), "Andrà bene?", 0, 6), Entry(Day(2), "ferma", 6, 6)});
+    Open();
+    const TextBlock mainBlock = w.frmQel->Block();
+    ClickLine(0);
+    TfrmGiCo& g = journal();
+    EXPECT_TRUE(g.pnlR->isVisible());
+    EXPECT_EQ(g.edGDom->text(), QStringLiteral("Andrà bene?"));
+    EXPECT_EQ(g.gbSegno->title(), QStringLiteral("2. Il Ricettivo (Kun)"));
+    EXPECT_EQ(g.lblS_Su->text(), QStringLiteral("il Ricettivo, la terra"));
+    EXPECT_EQ(g.lblS_Int->text(), QStringLiteral("il Ricettivo e il Ricettivo"));
+    EXPECT_EQ(Memo(g.mmSegno), kRicettivoSentenza.join('\n'));
+    EXPECT_EQ(g.gbMuda->title(), QStringLiteral("Sezione sette"));
+    EXPECT_EQ(g.lblM_Giu->text(), QStringLiteral("l'Abissale, l'acqua"));
+    EXPECT_EQ(Memo(g.mmMuda), QStringLiteral("L'esercito ha bisogno di perseveranza e di un uomo forte."));
+    EXPECT_TRUE(g.sbMuda->isEnabled());
+    EXPECT_TRUE(g.sbSem->isEnabled());
+    EXPECT_TRUE(g.gbSegno->isVisible());
+    EXPECT_EQ(w.frmQel->Block(), mainBlock) << "the window reads into a block of its own";
+
+    // Down moves to the entry without moving lines: the Segno only.
+    g.sbMuda->Click();
+    QTest::keyClick(g.lstGrn, Qt::Key_Down);
+    EXPECT_EQ(g.lstGrn->currentIndex().row(), 1);
+    EXPECT_EQ(g.edGDom->text(), QStringLiteral("ferma"));
+    EXPECT_EQ(g.gbSegno->title(), QStringLiteral("Sezione sette"));
+    EXPECT_TRUE(g.gbSegno->isVisible());
+    EXPECT_TRUE(g.gbMuda->isHidden());
+    EXPECT_FALSE(g.sbMuda->isEnabled());
+    EXPECT_FALSE(g.sbSem->isEnabled());
+    EXPECT_TRUE(g.sbSegno->Down());
+
+    // Hidden with the window; the next opening shows the list only.
+    Close();
+    EXPECT_TRUE(g.pnlR->isHidden());
+    Open();
+    EXPECT_TRUE(g.pnlR->isHidden());
+    ClickLine(1);
+    EXPECT_TRUE(g.pnlR->isVisible());
+}
+
+TEST_F(JournalWindow, ViewsActOnceUntilAnotherButtonOfTheirGroupActs)
+{
+    Start({Entry(Day(1), "domanda", 0, 6)});
+    Open();
+    TfrmGiCo& g = journal();
+    ClickLine(0);
+    const auto press = [](TSpeedButton* b) { Click(b); };
+    const QString marked = QStringLiteral("segnato");
+
+    // Right after the entry shows, the Sentenza button that is down reads again; then no more.
+    g.mmSegno->setPlainText(marked);
+    press(g.sbS_Sen);
+    EXPECT_EQ(Memo(g.mmSegno), kRicettivoSentenza.join('\n'));
+    g.mmSegno->setPlainText(marked);
+    press(g.sbS_Sen);
+    EXPECT_EQ(Memo(g.mmSegno), marked);
+
+    press(g.sbS_Imm);
+    EXPECT_EQ(Memo(g.mmSegno), kRicettivoImmagine.join('\n'));
+    EXPECT_TRUE(g.sbS_Imm->Down());
+    EXPECT_FALSE(g.sbS_Sen->Down());
+
+    // Semi start at "inizio", whichever position was chosen before; each position click reads.
+    press(g.sbSem);
+    EXPECT_TRUE(g.gbSemi->isVisible());
+    EXPECT_TRUE(g.ssSeme[0]->Down());
+    EXPECT_EQ(g.gbSemi->title(), QStringLiteral("Cuori"));
+    EXPECT_EQ(Memo(g.mmSegno), QStringLiteral("Testo del Ricettivo, posizione 1."));
+    press(g.ssSeme[4]);
+    EXPECT_TRUE(g.ssSeme[4]->Down());
+    EXPECT_FALSE(g.ssSeme[0]->Down());
+    EXPECT_EQ(Memo(g.mmSegno), QStringLiteral("Testo del Ricettivo, posizione 5."));
+    g.mmSegno->setPlainText(marked);
+    press(g.ssSeme[4]);
+    EXPECT_EQ(Memo(g.mmSegno), QStringLiteral("Testo del Ricettivo, posizione 5."));
+    press(g.sbS_Sen);
+    EXPECT_TRUE(g.gbSemi->isHidden());
+    press(g.sbSem);
+    EXPECT_TRUE(g.ssSeme[0]->Down());
+
+    // The Mutamento keeps its own recorded view; the hidden Segno keeps its contents.
+    press(g.sbMuda);
+    EXPECT_TRUE(g.gbMuda->isVisible());
+    EXPECT_TRUE(g.gbSegno->isHidden());
+    press(g.sbM_Imm);
+    EXPECT_EQ(Memo(g.mmMuda), QStringLiteral("In mezzo alla terra c'è l'acqua."));
+    EXPECT_EQ(g.MudaView(), 1);
+    press(g.sbSegno);
+    EXPECT_TRUE(g.gbSegno->isVisible());
+    EXPECT_TRUE(g.gbSemi->isVisible());
+    EXPECT_EQ(Memo(g.mmSegno), QStringLiteral("Testo del Ricettivo, posizione 1."));
+
+    // Showing the entry again starts over: Segno, Sentenza in both, nothing recorded.
+    ClickLine(0);
+    EXPECT_TRUE(g.gbSegno->isVisible());
+    EXPECT_TRUE(g.gbSemi->isHidden());
+    EXPECT_TRUE(g.sbS_Sen->Down());
+    EXPECT_TRUE(g.sbM_Sen->Down());
+    EXPECT_EQ(Memo(g.mmSegno), kRicettivoSentenza.join('\n'));
+    EXPECT_EQ(Memo(g.mmMuda), QStringLiteral("L'esercito ha bisogno di perseveranza e di un uomo forte."));
+    EXPECT_EQ(g.SignView(), -1);
+    EXPECT_EQ(g.SegnoView(), -1);
+    EXPECT_EQ(g.MudaView(), -1);
+}
+
+TEST_F(JournalWindow, TheCodeInForceUnscramblesTheQuestion)
+{
+    // "lu" saved under "lu" is stored as two zero bytes.
+    Start({Entry(Day(1), "Andrà bene?", 0, 6, "luna"), Entry(Day(2), "Che sarà?", 6, 0, "sole"),
+           Entry(Day(3), "lu", 0, 0, "lu")});
+    Open();
+    TfrmGiCo& g = journal();
+    const QStringList lines = ListLines();
+    const auto code = [&](const QString& typed) {
+        const auto seen = Modals([&] { Click(g.sbCode); },
+                                 [&](QWidget* modal) {
+                                     EXPECT_EQ(w.frmCode->lblIns->text(), QStringLiteral("Nuovo codice:"));
+                                     w.frmCode->edCode->setText(typed);
+                                     Click(w.frmCode->hbOK);
+                                     (void)modal;
+                                 });
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].title, QStringLiteral("Giornale"));
+    };
+    const QString garbledBySole = ToQString(ApplyJournalCode(JournalCode("sole"), "Andrà bene?"));
+
+    ClickLine(2);
+    EXPECT_EQ(g.edGDom->text(), QString(2, QChar(kUnshownByteMark)))
+        << "no code: the zero bytes show, one mark each";
+    code(QStringLiteral("lu"));
+    EXPECT_EQ(g.edGDom->text(), QStringLiteral("lu"));
+
+    ClickLine(0);
+    code(QStringLiteral("luna"));
+    EXPECT_EQ(g.edGDom->text(), QStringLiteral("Andrà bene?"));
+    const QString sentenza = Memo(g.mmSegno);
+    ClickLine(1);
+    EXPECT_NE(g.edGDom->text(), QStringLiteral("Che sarà?"));
+    code(QStringLiteral("sole"));
+    EXPECT_EQ(g.edGDom->text(), QStringLiteral("Che sarà?"));
+    ClickLine(0);
+    EXPECT_EQ(g.edGDom->text().size(), 11);
+    EXPECT_NE(g.edGDom->text(), QStringLiteral("Andrà bene?"));
+    EXPECT_EQ(Memo(g.mmSegno), sentenza) << "the texts do not change";
+    EXPECT_EQ(ListLines(), lines) << "nor does the list";
+
+    // Annulla keeps the code in force; the question shows as before.
+    const QString shown = g.edGDom->text();
+    Modals([&] { Click(g.sbCode); }, [&](QWidget*) { Click(w.frmCode->hbAnnulla); });
+    EXPECT_EQ(g.edGDom->text(), shown);
+    EXPECT_EQ(w.frmCode->Code().Text(), "sole");
+}
+
+TEST_F(JournalWindow, DeletingAsksThenRemovesExactlyTheSelectedLines)
+{
+    std::vector<JournalEntry> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(Entry(Day(i + 1), "domanda " + std::to_string(i), static_cast<HexagramIndex>(i), 6));
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks;
+        const char* answer; // nullptr: the dialog is closed without an answer
+        const char* question;
+        std::vector<int> kept;
+    };
+    const Case cases[] = {
+        {"Ctrl picks three of five, Yes",
+         {{1, {}}, {2, Qt::ControlModifier}, {4, Qt::ControlModifier}},
+         "Yes",
+         "Eliminare le registrazioni..",
+         {0, 3}},
+        {"Shift picks a run",
+         {{1, {}}, {3, Qt::ShiftModifier}},
+         "Yes",
+         "Eliminare le registrazioni..",
+         {0, 4}},
+        {"one line", {{2, {}}}, "Yes", "Eliminare la registrazione..", {0, 1, 3, 4}},
+        {"No", {{0, {}}, {4, Qt::ShiftModifier}}, "No", "Eliminare le registrazioni..", {0, 1, 2, 3, 4}},
+        {"closed unanswered", {{0, {}}}, nullptr, "Eliminare la registrazione..", {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(LogPath());
+        w = {};
+        app.reset();
+        Start(five);
+        Open();
+        for (const auto& [line, mods] : c.clicks)
+            ClickLine(line, mods);
+        ASSERT_TRUE(journal().pnlR->isVisible()) << c.what;
+        const QStringList before = ListLines();
+        const auto seen = Modals([&] { Click(journal().bbElimina); },
+                                 c.answer ? Press(QLatin1String(c.answer))
+                                          : std::function<void(QWidget*)>([](QWidget* m) { m->close(); }));
+        ASSERT_EQ(seen.size(), 1u) << c.what;
+        EXPECT_EQ(seen[0].text, QLatin1String(c.question)) << c.what;
+
+        std::vector<JournalEntry> kept;
+        QStringList keptLines;
+        for (int i : c.kept) {
+            kept.push_back(five[static_cast<std::size_t>(i)]);
+            keptLines << before[i];
+        }
+        EXPECT_EQ(Log(), Bytes(kept)) << c.what;
+        EXPECT_EQ(journal().Entries().size(), kept.size()) << c.what;
+        EXPECT_EQ(ListLines(), keptLines) << c.what;
+        if (kept.size() < five.size()) {
+            EXPECT_TRUE(journal().lstGrn->SelectedLines().empty()) << c.what;
+            EXPECT_TRUE(journal().pnlR->isHidden()) << c.what << ": the panel waits for the next click";
+            EXPECT_FALSE(journal().ShownEntry()) << c.what;
+        }
+    }
+}
+
+TEST_F(JournalWindow, NothingSelectedOrNothingThere)
+{
+    // An empty journal: an empty list, and "Elimina" asks nothing.
+    Start({});
+    Open();
+    EXPECT_TRUE(ListLines().isEmpty());
+    EXPECT_TRUE(Modals([&] { Click(journal().bbElimina); }).empty());
+    Close();
+    w = {};
+    app.reset();
+
+    // Lines there, none selected.
+    Start({Entry(Day(1), "a", 0, 0), Entry(Day(2), "b", 0, 0)});
+    Open();
+    EXPECT_TRUE(Modals([&] { Click(journal().bbElimina); }).empty());
+    EXPECT_EQ(Log().size(), 260);
+}
+
+TEST_F(JournalWindow, DeletingTheLastEntriesDeletesTheFile)
+{
+    Start({Entry(Day(1), "a", 0, 6), Entry(Day(2), "b", 6, 0)});
+    Open();
+    ClickLine(0);
+    ClickLine(1, Qt::ShiftModifier);
+    Modals([&] { Click(journal().bbElimina); }, Press("Yes"));
+    EXPECT_FALSE(QFile::exists(LogPath()));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"QEL.TXT"});
+    EXPECT_TRUE(ListLines().isEmpty());
+    EXPECT_TRUE(journal().Entries().empty());
+    EXPECT_TRUE(w.frmQel->mnuG->isEnabled()) << "no file to load: the command keeps its state";
+    EXPECT_TRUE(Modals([&] { Click(journal().bbElimina); }).empty());
+}
+
+TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
+{
+    std::vector<JournalEntry> three{Entry(Day(1), "uno", 0, 6), Entry(Day(2), "due", 6, 6),
+                                    Entry(Day(3), "tre", 63, 0)};
+    Start(three);
+    Open();
+    const QStringList lines = ListLines();
+    ClickLine(1);
+    std::vector<Seen> seen;
+    {
+        // The new file may not grow past 200 bytes: the two records left do not fit.
+        FileSizeLimit limit(200);
+        seen = Modals([&] { Click(journal().bbElimina); },
+                      [](QWidget* modal) {
+                          auto* yes = modal->findChild<QAbstractButton*>(QStringLiteral("Yes"));
+                          (yes ? yes : modal->findChild<QAbstractButton*>(QStringLiteral("OK")))->click();
+                      });
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].title, QStringLiteral("Attenzione"));
+    EXPECT_EQ(seen[1].text, LogPath() + QStringLiteral("\nErrore nella scrittura."));
+    EXPECT_EQ(Log(), Bytes(three));
+    EXPECT_EQ(journal().Entries().size(), 3u);
+    EXPECT_EQ(ListLines(), lines) << "the list shows what the file holds";
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"QEL.LOG", "QEL.TXT"}));
+}
+
+TEST_F(JournalWindow, OkEnterAndEscCloseTheModalWindow)
+{
+    Start({Entry(Day(1), "a", 0, 6)});
+    const std::function<void(QWidget*)> closings[] = {
+        [this](QWidget*) { Click(journal().bbOk); },
+        [this](QWidget*) { QTest::keyClick(journal().lstGrn, Qt::Key_Return); },
+        [this](QWidget*) { QTest::keyClick(journal().lstGrn, Qt::Key_Escape); },
+    };
+    for (const auto& closing : closings) {
+        int result = -1;
+        const auto seen = Modals([&] { result = journal().ShowModal(); },
+                                 [&](QWidget* modal) {
+                                     ASSERT_EQ(modal, &journal());
+                                     ClickLine(0);
+                                     EXPECT_TRUE(journal().pnlR->isVisible());
+                                     closing(modal);
+                                 });
+        EXPECT_EQ(result, mrOk);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(journal().pnlR->isHidden());
+    }
+}
+
+TEST_F(JournalWindow, OpenedFromTheMainWindowOpensTheSignsWindow)
+{
+    Start({Entry(Day(1), "a", 0, 6)});
+    ASSERT_TRUE(w.frmQel->mnuG->isEnabled());
+    QStringList opened;
+    Modals([&] { w.frmQel->mnuG->trigger(); },
+           [&](QWidget* modal) {
+               opened << modal->windowTitle();
+               if (modal != &journal())
+                   return;
+               ClickLine(0);
+               // "Segni..." opens the signs window over this one; its OK closes it.
+               Modals([&] { Click(journal().sbSeg); },
+                      [&](QWidget* signs) {
+                          opened << signs->windowTitle();
+                          Click(signs->findChild<QWidget*>(QStringLiteral("hbOk")));
+                      });
+               EXPECT_TRUE(journal().isVisible());
+               Click(journal().bbOk);
+           });
+    EXPECT_EQ(opened,
+              (QStringList{"Qel (Edizione Linux): Giornale", "Qel (Edizione Linux): Segni Elementari"}));
+    EXPECT_FALSE(journal().isVisible());
+}
+
+TEST_F(JournalWindow, AHundredThousandEntries)
+{
+    constexpr int kCount = 100'000;
+    std::vector<JournalEntry> many;
+    many.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        many.push_back(Entry({2000 + i / 40000, 1 + i % 12, 1 + i % 28, i % 24, i % 60, 0, 0}, "?", 0, 0));
+    Start(many);
+    Open();
+    TfrmGiCo& g = journal();
+    EXPECT_EQ(g.lstGrn->Count(), kCount);
+    QTest::keyClick(g.lstGrn, Qt::Key_End);
+    EXPECT_EQ(g.lstGrn->currentIndex().row(), kCount - 1);
+    EXPECT_EQ(g.lstGrn->verticalScrollBar()->value(), g.lstGrn->verticalScrollBar()->maximum());
+    EXPECT_EQ(g.lstGrn->currentIndex().data().toString(), EntryCaption(many.back()));
+    EXPECT_TRUE(g.pnlR->isVisible());
+
+    // All of them, selected with Ctrl+A, deleted at once.
+    QTest::keyClick(g.lstGrn, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(g.lstGrn->SelectedLines().size(), static_cast<std::size_t>(kCount));
+    const auto seen = Modals([&] { Click(g.bbElimina); }, Press("Yes"));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QStringLiteral("Eliminare le registrazioni.."));
+    EXPECT_FALSE(QFile::exists(LogPath()));
+    EXPECT_EQ(g.lstGrn->Count(), 0);
+}
+
+TEST(JournalBitButton, KeysFrameAndGlyph)
+{
+    Form form;
+    form.SetClientSize(200, 100);
+    auto* ok = new TBitBtn(&form);
+    ok->setGeometry(10, 10, 85, 28);
+    ok->setText(QStringLiteral("OK"));
+    ok->SetDefault(true);
+    ok->SetCancel(true);
+    ok->SetGlyphSize(18);
+    ok->SetGlyph([](int scale) { return TickGlyph(scale); });
+    auto* other = new TBitBtn(&form);
+    other->setGeometry(100, 10, 85, 28);
+    other->setText(QStringLiteral("Altro"));
+    int okClicks = 0, otherClicks = 0;
+    QObject::connect(ok, &TBitBtn::clicked, [&] { ++okClicks; });
+    QObject::connect(other, &TBitBtn::clicked, [&] { ++otherClicks; });
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // Enter presses the default button until another button has the focus; Esc the cancel one.
+    EXPECT_TRUE(ok->Active());
+    EXPECT_TRUE(form.OfferDialogKey(13, {}));
+    EXPECT_EQ(okClicks, 1);
+    other->setFocus();
+    EXPECT_FALSE(ok->Active());
+    EXPECT_TRUE(other->Active());
+    EXPECT_TRUE(form.OfferDialogKey(13, {}));
+    EXPECT_EQ(otherClicks, 1);
+    EXPECT_TRUE(form.OfferDialogKey(27, {}));
+    EXPECT_EQ(okClicks, 2);
+    ok->setEnabled(false);
+    EXPECT_FALSE(form.OfferDialogKey(27, {}));
+
+    // The active button wears a black frame; a disabled one shows the greyed glyph.
+    other->clearFocus();
+    const QImage enabledFace = other->grab().toImage();
+    EXPECT_EQ(FromQColor(enabledFace.pixelColor(0, 0)), clBtnHighlight);
+    const QImage disabledFace = ok->grab().toImage();
+    bool greenShown = false;
+    for (int y = 0; y < disabledFace.height(); ++y)
+        for (int x = 0; x < disabledFace.width(); ++x) {
+            const QColor p = disabledFace.pixelColor(x, y);
+            greenShown = greenShown || p.green() > p.red() + 60;
+        }
+    EXPECT_FALSE(greenShown);
+    ok->setEnabled(true);
+    const QImage activeFace = ok->grab().toImage();
+    EXPECT_EQ(FromQColor(activeFace.pixelColor(0, 0)), clBlack);
+    EXPECT_EQ(FromQColor(activeFace.pixelColor(1, 1)), clBtnHighlight);
+}
