@@ -199,7 +199,8 @@ void TfrmQel::BuildSlots()
         auto* face = new TImage(pnlCarte);
         face->setObjectName(QStringLiteral("Image%1").arg(c + 9));
         face->move((c % 6) * 78, (c / 6) * 38);
-        face->SetPicture(CardFacePicture(c, devicePixelRatioF()));
+        // Drawn when the card is first turned: start-up draws no face.
+        face->resize(kCardWidth, kCardHeight);
         faces[c] = face;
     }
 }
@@ -339,11 +340,20 @@ bool TfrmQel::TurnCard(TImage* slot)
     const auto turned = TurnNextCard(m_reading);
     if (!turned)
         return false;
-    slot->setPixmap(faces[turned->card]->pixmap());
+    slot->setPixmap(FacePicture(turned->card));
     slot->SetTag(turned->card);
     slot->setAccessibleName(CardName(turned->card));
     lblPos[position]->move(slot->x(), lblPos[position]->y());
     return turned->complete;
+}
+
+QPixmap TfrmQel::FacePicture(int card)
+{
+    TImage* face = faces[card];
+    const qreal ratio = devicePixelRatioF();
+    if (face->pixmap().isNull() || face->pixmap().devicePixelRatio() != ratio)
+        face->SetPicture(CardFacePicture(card, ratio));
+    return face->pixmap();
 }
 
 void TfrmQel::img_1Click(TImage* slot)

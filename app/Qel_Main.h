@@ -95,6 +95,8 @@ private:
     void img_1Click(TImage* slot);
     void DealBacks(const QPixmap& backPicture);
     bool TurnCard(TImage* slot);
+    // Card c's face from pnlCarte, drawn there on first use.
+    QPixmap FacePicture(int card);
     void ShowReading();
     void hbFinitoClick();
     void hbSalvaClick();

@@ -47,7 +47,7 @@ TfrmInf::TfrmInf()
     imgLt = new TImage(this);
     imgLt->setObjectName(QStringLiteral("imgLt"));
     imgLt->move(8, 9);
-    imgLt->SetPicture(JesterPicture(devicePixelRatioF()));
+    imgLt->resize(kJesterWidth, kJesterHeight);
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("QEL"), MakeFont(QStringLiteral("Times New Roman"), 26),
                        clRed, {76, 3});
@@ -67,7 +67,7 @@ TfrmInf::TfrmInf()
     Image3 = new TImage(this);
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->move(16, 120);
-    Image3->SetPicture(YinYangPicture(devicePixelRatioF()));
+    Image3->resize(kYinYangSize, kYinYangSize);
 
     // Centred in its box; the box widens to the right where the face needs more room than
     // the 145 pixels, so that the line stays whole and starts above "I KING".
@@ -102,4 +102,20 @@ void TfrmInf::FormCreate()
 {
     lblVer->setText(kVersionText);
     lblVer->adjustSize();
+}
+
+void TfrmInf::showEvent(QShowEvent* event)
+{
+    DrawPictures();
+    Form::showEvent(event);
+}
+
+void TfrmInf::DrawPictures()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_picturesRatio == ratio)
+        return;
+    m_picturesRatio = ratio;
+    imgLt->SetPicture(JesterPicture(ratio));
+    Image3->SetPicture(YinYangPicture(ratio));
 }

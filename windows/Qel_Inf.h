@@ -27,6 +27,12 @@ public:
     QLabel* Label6 = nullptr;
     TShadeButton* hbOk = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
+    // The pictures are drawn at the first showing, at the ratio of the screen then.
+    void DrawPictures();
+    qreal m_picturesRatio = 0;
 };

@@ -33,7 +33,8 @@ TfrmOpz::TfrmOpz()
         image->setObjectName(QStringLiteral("imgD_%1").arg(i + 1));
         image->SetTag(i + 1);
         image->move(lefts[i], 9);
-        image->SetPicture(CardBackPicture(i + 1, devicePixelRatioF()));
+        // The pictures are drawn when first needed, at the ratio of the screen then.
+        image->resize(kCardWidth, kCardHeight);
         connect(image, &TImage::OnClick, this, &TfrmOpz::imgD_1Click);
         imgD[i] = image;
     }
@@ -62,8 +63,19 @@ TfrmOpz::TfrmOpz()
     FormCreate();
 }
 
+void TfrmOpz::DrawBacks() const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_backsRatio == ratio)
+        return;
+    m_backsRatio = ratio;
+    for (TImage* image : imgD)
+        image->SetPicture(CardBackPicture(image->Tag(), ratio));
+}
+
 QPixmap TfrmOpz::BackPicture(int back) const
 {
+    DrawBacks();
     for (const TImage* image : imgD)
         if (image->Tag() == back)
             return image->pixmap();
@@ -83,6 +95,7 @@ void TfrmOpz::showEvent(QShowEvent* event)
 
 void TfrmOpz::FormShow()
 {
+    DrawBacks();
     PlaceFrame();
 }
 

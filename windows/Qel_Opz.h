@@ -46,6 +46,9 @@ private:
     void FormKeyUp(int key);
     void imgD_1Click(TImage* sender);
     void PlaceFrame();
+    // Draws the backs at the window's pixel ratio unless they are drawn at it already.
+    void DrawBacks() const;
+    mutable qreal m_backsRatio = 0;
 
     int m_tag = 1;
 };

@@ -243,7 +243,7 @@ TfrmSEl::TfrmSEl()
         // The sign's own figure, in the room left of the legend.
         auto* figure = new TImage(page);
         figure->setObjectName(QStringLiteral("imgSegno_%1").arg(i + 1));
-        figure->SetPicture(TrigramPicture(kTrigramLines[i], devicePixelRatioF()));
+        figure->resize(kTrigramWidth, kTrigramHeight);
         figure->move(19, 31);
         imgSegno[i] = figure;
     }
@@ -284,4 +284,20 @@ TfrmSEl::TfrmSEl()
 void TfrmSEl::FormCreate()
 {
     SetCaption(QelCaption(QStringLiteral("Segni Elementari")));
+}
+
+void TfrmSEl::showEvent(QShowEvent* event)
+{
+    DrawFigures();
+    Form::showEvent(event);
+}
+
+void TfrmSEl::DrawFigures()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (m_figuresRatio == ratio)
+        return;
+    m_figuresRatio = ratio;
+    for (int i = 0; i < kPageCount; ++i)
+        imgSegno[i]->SetPicture(TrigramPicture(kTrigramLines[i], ratio));
 }

@@ -41,6 +41,12 @@ public:
     // The lines of each page's sign, in tab order, as TrigramPicture reads them.
     static const std::array<unsigned, kPageCount> kTrigramLines;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
+    // The figures are drawn at the first showing, at the ratio of the screen then.
+    void DrawFigures();
+    qreal m_figuresRatio = 0;
 };

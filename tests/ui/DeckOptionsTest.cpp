@@ -38,7 +38,10 @@ TEST(DeckOptions, LayoutAndFirstOpening)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(w.imgD[i]->geometry(), QRect(lefts[i], 9, kCardWidth, kCardHeight));
         EXPECT_EQ(w.imgD[i]->Tag(), i + 1);
-        EXPECT_EQ(w.BackPicture(i + 1).cacheKey(), w.imgD[i]->pixmap().cacheKey());
+        // Drawn when first asked for, the same picture the window shows.
+        const QPixmap back = w.BackPicture(i + 1);
+        EXPECT_FALSE(back.isNull());
+        EXPECT_EQ(back.cacheKey(), w.imgD[i]->pixmap().cacheKey());
     }
     EXPECT_TRUE(w.BackPicture(0).isNull());
     EXPECT_TRUE(w.BackPicture(5).isNull());
