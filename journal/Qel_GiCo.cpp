@@ -324,6 +324,9 @@ void TfrmGiCo::RewriteJournal()
 void TfrmGiCo::showEvent(QShowEvent* event)
 {
     Form::showEvent(event);
+    // Each opening starts at the list, so that Enter closes the window whatever was pressed
+    // the time before.
+    lstGrn->setFocus();
     FormActivate();
 }
 

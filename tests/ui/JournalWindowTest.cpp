@@ -670,19 +670,24 @@ TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
 TEST_F(JournalWindow, OkEnterAndEscCloseTheModalWindow)
 {
     Start({Entry(Day(1), "a", 0, 6)});
-    const std::function<void(QWidget*)> closings[] = {
-        [this](QWidget*) { Click(journal().bbOk); },
-        [this](QWidget*) { QTest::keyClick(journal().lstGrn, Qt::Key_Return); },
-        [this](QWidget*) { QTest::keyClick(journal().lstGrn, Qt::Key_Escape); },
+    const std::function<void()> closings[] = {
+        [this] {
+            // Left with "Elimina" focused, the window still opens at the list the next time.
+            journal().bbElimina->setFocus();
+            QTest::keyClick(journal().bbElimina, Qt::Key_Escape);
+        },
+        [this] { QTest::keyClick(journal().lstGrn, Qt::Key_Return); },
+        [this] { Click(journal().bbOk); },
     };
     for (const auto& closing : closings) {
         int result = -1;
         const auto seen = Modals([&] { result = journal().ShowModal(); },
                                  [&](QWidget* modal) {
                                      ASSERT_EQ(modal, &journal());
+                                     EXPECT_EQ(journal().focusWidget(), journal().lstGrn);
                                      ClickLine(0);
                                      EXPECT_TRUE(journal().pnlR->isVisible());
-                                     closing(modal);
+                                     closing();
                                  });
         EXPECT_EQ(result, mrOk);
         EXPECT_EQ(seen.size(), 1u);
