@@ -141,8 +141,10 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
 namespace {
 
 struct LoadedGlyph {
+    QString path;
     QImage glyph;
     QList<QImage> sharper;
+    bool sharperRead = false;  // the copies are read when a dense screen first needs them
 };
 
 // What LoadGlyph read, by name: the program's glyphs are read once, and a copy of one of them
@@ -163,15 +165,10 @@ QImage LoadGlyph(const QString& name)
     if (const auto it = loaded.constFind(name); it != loaded.constEnd())
         return it->glyph;
     const QString path = QStringLiteral(":/glyphs/") + name;
-    LoadedGlyph entry{QImage(path + QStringLiteral(".xpm")), {}};
+    LoadedGlyph entry{path, QImage(path + QStringLiteral(".xpm")), {}};
     // Not kept when missing: the resources holding it may not be registered yet.
     if (entry.glyph.isNull())
         return {};
-    for (const int scale : kSharperScales) {
-        const QImage sharper(path + QStringLiteral("@%1x.xpm").arg(scale));
-        if (!sharper.isNull())
-            entry.sharper << sharper;
-    }
     loaded.insert(name, entry);
     return entry.glyph;
 }
@@ -180,9 +177,19 @@ QList<QImage> SharperGlyphs(const QImage& glyph)
 {
     if (glyph.isNull())
         return {};
-    for (const LoadedGlyph& entry : std::as_const(LoadedGlyphs()))
-        if (entry.glyph.cacheKey() == glyph.cacheKey())
-            return entry.sharper;
+    for (LoadedGlyph& entry : LoadedGlyphs()) {
+        if (entry.glyph.cacheKey() != glyph.cacheKey())
+            continue;
+        if (!entry.sharperRead) {
+            entry.sharperRead = true;
+            for (const int scale : kSharperScales) {
+                const QImage sharper(entry.path + QStringLiteral("@%1x.xpm").arg(scale));
+                if (!sharper.isNull())
+                    entry.sharper << sharper;
+            }
+        }
+        return entry.sharper;
+    }
     return {};
 }
 
@@ -381,15 +388,25 @@ void TShadeFace::SetColor(TColor value)
 
 void TShadeFace::SetGlyph(const QImage& value)
 {
-    SetGlyph(value, SharperGlyphs(value));
+    SetGlyph(value, {});
+    // Its sharper copies, if it has any, are looked up once a dense screen asks for them.
+    m_sharperFrom = value;
 }
 
 void TShadeFace::SetGlyph(const QImage& value, const QList<QImage>& sharper)
 {
     m_glyph = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_RGB32);
     m_sharper.clear();
-    if (!m_glyph.isNull()) {
+    m_sharperFrom = QImage();
+    if (!m_glyph.isNull())
         m_numGlyphs = std::clamp(m_glyph.width() / m_glyph.height(), 1, 4);
+    AddSharper(sharper);
+    Changed();
+}
+
+void TShadeFace::AddSharper(const QList<QImage>& sharper)
+{
+    if (!m_glyph.isNull()) {
         for (const QImage& strip : sharper) {
             const int scale = strip.height() / m_glyph.height();
             const bool fits = scale >= 2 && strip.size() == m_glyph.size() * scale;
@@ -401,11 +418,19 @@ void TShadeFace::SetGlyph(const QImage& value, const QList<QImage>& sharper)
         std::sort(m_sharper.begin(), m_sharper.end(),
                   [](const SharperGlyph& a, const SharperGlyph& b) { return a.scale < b.scale; });
     }
-    Changed();
+}
+
+void TShadeFace::ResolveSharper() const
+{
+    if (m_sharperFrom.isNull())
+        return;
+    const QImage from = std::exchange(m_sharperFrom, QImage());
+    const_cast<TShadeFace*>(this)->AddSharper(SharperGlyphs(from));
 }
 
 QList<int> TShadeFace::GlyphScales() const
 {
+    ResolveSharper();
     QList<int> scales;
     for (const SharperGlyph& s : m_sharper)
         scales << s.scale;
@@ -498,6 +523,8 @@ void TShadeFace::DrawGlyph(TCanvas& canvas)
 {
     const qreal ratio = canvas.DevicePixelRatio();
     const SharperGlyph* source = nullptr;
+    if (ratio >= 1.5)
+        ResolveSharper();
     // Below one and a half the plain strip, blown up as the screen likes; above, the copy at
     // the ratio or the smallest finer one, or the finest there is.
     if (ratio >= 1.5 && !m_sharper.empty()) {

@@ -176,6 +176,10 @@ private:
         QImage strip;
     };
     std::vector<SharperGlyph> m_sharper;  // by scale, smallest first
+    // The glyph as given, while its sharper copies are still to be looked up.
+    mutable QImage m_sharperFrom;
+    void AddSharper(const QList<QImage>& sharper);
+    void ResolveSharper() const;
     TGradientStyle m_gradientStyle = gsSVert;
     TButtonLayout m_layout = blGlyphLeft;
     std::int16_t m_margin = -1;
