@@ -353,6 +353,9 @@ void TfrmGiCo::FormActivate()
 void TfrmGiCo::FormHide()
 {
     pnlR->hide();
+    // A line left selected would be one "Elimina" removes without its entry on show.
+    lstGrn->clearSelection();
+    lstGrn->setCurrentIndex(QModelIndex());
 }
 
 void TfrmGiCo::FillJournalList()

@@ -430,6 +430,7 @@ TEST_F(JournalWindow, AClickOrTheKeyboardShowsTheEntry)
     EXPECT_TRUE(g.pnlR->isHidden());
     Open();
     EXPECT_TRUE(g.pnlR->isHidden());
+    EXPECT_TRUE(g.lstGrn->SelectedLines().empty()) << "nothing is left selected for \"Elimina\"";
     ClickLine(1);
     EXPECT_TRUE(g.pnlR->isVisible());
 }
