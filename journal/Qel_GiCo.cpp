@@ -24,6 +24,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <filesystem>
+#include <system_error>
+
 #include <signal.h>
 
 namespace {
@@ -314,6 +317,13 @@ bool TfrmGiCo::SaveReading(const Reading& reading, const QString& question)
     return ok && written;
 }
 
+bool TfrmGiCo::FileHoldsUnreadRecords() const
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(ToFsPath(JournalPath()), error);
+    return !error && size / kJournalEntrySize > m_journal.size();
+}
+
 void TfrmGiCo::RewriteJournal()
 {
     const QString path = JournalPath();
@@ -494,6 +504,17 @@ void TfrmGiCo::DeleteSelectedEntries()
     if (!ConfirmYesNo(lines.size() == 1 ? QStringLiteral("Eliminare la registrazione..")
                                         : QStringLiteral("Eliminare le registrazioni..")))
         return;
+    // The rewrite puts only what is held here in the file: when the file holds whole records
+    // that were never read (a read that failed halfway, or readings saved meanwhile by the
+    // program running a second time), rewriting would lose them. The list shows the file
+    // again instead, and the user chooses anew.
+    if (FileHoldsUnreadRecords()) {
+        LoadJournal();
+        FillJournalList();
+        m_shown.reset();
+        pnlR->hide();
+        return;
+    }
 
     // Line i is entry i; the entries kept close up in their order.
     std::vector<bool> gone(m_journal.size(), false);

@@ -54,6 +54,8 @@ public:
     bool SaveReading(const Reading& reading, const QString& question);
     // Writes the Journal over the file, or deletes the file when the Journal is empty.
     void RewriteJournal();
+    // The file has more whole records than the Journal holds.
+    bool FileHoldsUnreadRecords() const;
 
     // One line per entry of the Journal, in its order.
     void FillJournalList();

@@ -668,6 +668,25 @@ TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"QEL.LOG", "QEL.TXT"}));
 }
 
+TEST_F(JournalWindow, ADeletionNeverDropsRecordsTheWindowDidNotRead)
+{
+    std::vector<JournalEntry> entries{Entry(Day(1), "uno", 0, 6), Entry(Day(2), "due", 6, 6)};
+    Start(entries);
+    Open();
+    // The program running a second time saves a reading meanwhile.
+    entries.push_back(Entry(Day(3), "tre", 63, 0));
+    folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(entries));
+    ClickLine(0);
+    Modals([&] { Click(journal().bbElimina); }, Press("Yes"));
+    EXPECT_EQ(Log(), Bytes(entries)) << "nothing is deleted from a file the window has not read whole";
+    EXPECT_EQ(journal().Entries().size(), 3u);
+    EXPECT_EQ(ListLines().size(), 3) << "the list shows the file again";
+    // Chosen again, now on what the file holds, the line goes.
+    ClickLine(0);
+    Modals([&] { Click(journal().bbElimina); }, Press("Yes"));
+    EXPECT_EQ(Log(), Bytes({entries[1], entries[2]}));
+}
+
 TEST_F(JournalWindow, OkEnterAndEscCloseTheModalWindow)
 {
     Start({Entry(Day(1), "a", 0, 6)});
