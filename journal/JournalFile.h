@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/FieldText.h"
 #include "oracle/Deck.h"
 #include "oracle/ShortString.h"
 
@@ -21,13 +22,16 @@ struct JournalEntry {
     // Days from 1 January of year 1 (day 1); the fraction is the time of day.
     double SavedAt = 0;
     // Scrambled with the journal code: any byte values, at most 64 of them.
-    ShortString Question;
+    FieldText<kQuestionMax> Question;
     HexagramIndex SignIndex = 0;
     HexagramIndex ChangedIndex = 0;
     bool Moving = false;
     // In line order, the first the line of the first card turned; at most 8 characters each.
-    std::array<ShortString, kLineCount> SuitNames;
+    std::array<FieldText<kSuitNameMax>, kLineCount> SuitNames;
 };
+
+// Held in place, about the size of its record: the journal in memory is about its file's size.
+static_assert(sizeof(JournalEntry) <= 144);
 
 // The saved readings in file order, oldest first.
 using Journal = std::vector<JournalEntry>;
