@@ -24,25 +24,11 @@ void AddSign(JournalEntryView& view, const TextBook& book, HexagramIndex index, 
 
 } // namespace
 
-ShortString EntryCaption(const JournalEntry& entry)
-{
-    char date[64] = "data sconosciuta ";
-    if (const auto when = CivilFromSavedAt(entry.SavedAt))
-        std::snprintf(date, sizeof date, "%02d-%02d-%04d alle %02d:%02d ", when->day, when->month, when->year,
-                      when->hour, when->minute);
-    ShortString line = date;
-    for (std::size_t i = 0; i < entry.SuitNames.size(); ++i) {
-        if (i > 0)
-            line += ", ";
-        line += entry.SuitNames[i];
-    }
-    return ToShortString(line);
-}
 
 JournalEntryView ViewJournalEntry(const TextBook& book, const JournalEntry& entry, const JournalCode& code)
 {
     JournalEntryView view;
-    view.listLine = EntryCaption(entry);
+    view.listLine = EntryCaptionBytes(entry);
     view.question = ApplyJournalCode(code, entry.Question);
 
     TextBlock block;

@@ -328,3 +328,18 @@ JournalWriteStatus RewriteJournalFile(const fs::path& path, const Journal& journ
     SyncFolder(target.parent_path());
     return JournalWriteStatus::Written;
 }
+
+ShortString EntryCaptionBytes(const JournalEntry& entry)
+{
+    char date[64] = "data sconosciuta ";
+    if (const auto when = CivilFromSavedAt(entry.SavedAt))
+        std::snprintf(date, sizeof date, "%02d-%02d-%04d alle %02d:%02d ", when->day, when->month, when->year,
+                      when->hour, when->minute);
+    ShortString line = date;
+    for (std::size_t i = 0; i < entry.SuitNames.size(); ++i) {
+        if (i > 0)
+            line += ", ";
+        line += entry.SuitNames[i];
+    }
+    return ToShortString(line);
+}

@@ -67,6 +67,10 @@ double SavedAtFromCivil(const CivilDateTime& when);
 // date shows as unknown.
 std::optional<CivilDateTime> CivilFromSavedAt(double savedAt);
 
+// The entry's line in the journal window: "dd-mm-yyyy alle hh:mm " and the suit names, or
+// "data sconosciuta " where the stored time is no date. Windows-1252 bytes.
+ShortString EntryCaptionBytes(const JournalEntry& entry);
+
 enum class JournalLoadStatus { Loaded, NoFile, ReadError };
 
 struct JournalLoad {

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 namespace {
 
@@ -35,17 +34,7 @@ bool ShowsNothing(unsigned char byte)
 
 QString EntryCaption(const JournalEntry& entry)
 {
-    char date[40] = "data sconosciuta ";
-    if (const auto when = CivilFromSavedAt(entry.SavedAt))
-        std::snprintf(date, sizeof date, "%02d-%02d-%04d alle %02d:%02d ", when->day, when->month, when->year,
-                      when->hour, when->minute);
-    ShortString line = date;
-    for (std::size_t i = 0; i < entry.SuitNames.size(); ++i) {
-        if (i > 0)
-            line += ", ";
-        line += entry.SuitNames[i];
-    }
-    return ToQString(line);
+    return ToQString(EntryCaptionBytes(entry));
 }
 
 QString ShownQuestion(const ShortString& question)
