@@ -169,23 +169,6 @@ private:
     bool m_busy = false;
 };
 
-// Files may grow only to limit bytes while it lives, as with a full quota. The journal window
-// has the program ignore the signal that would otherwise end it, so the write gets an error.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit lim{limit, m_old.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-};
 
 // The program's windows in a folder of their own, the journal's clock fixed.
 class Journal_ : public ::testing::Test {

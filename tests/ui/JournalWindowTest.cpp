@@ -129,22 +129,6 @@ std::function<void(QWidget*)> Press(const QString& name)
     };
 }
 
-// Files may grow only to limit bytes while it lives, as with a full quota.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        const rlimit lim{limit, m_old.rlim_max};
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-};
 
 void Click(QWidget* w, Qt::KeyboardModifiers mods = {})
 {

@@ -93,3 +93,15 @@ std::shared_ptr<ModalSeen> AnswerNextModal(const QString& buttonName)
     });
     return seen;
 }
+
+FileSizeLimit::FileSizeLimit(rlim_t limit)
+{
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    const rlimit lim{limit, m_old.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+}

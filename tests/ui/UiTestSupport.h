@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+
+#include <sys/resource.h>
 #include <QTemporaryDir>
 
 class QWidget;
@@ -37,3 +39,16 @@ void OnNextModal(std::function<void(QWidget* modal)> action);
 // Stops the waits whose window never came and tells how many there were; run after every
 // test, so that a stale wait fails its own test and cannot answer the next test's window.
 int DropPendingModalWaits();
+
+// Files may grow only to limit bytes while it lives, as with a full quota. The program ignores
+// the signal that would otherwise end it, so the write gets an error.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
