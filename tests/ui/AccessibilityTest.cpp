@@ -3,11 +3,16 @@
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
 #include "controls/TabPanel.h"
+#include "journal/BitBtn.h"
+#include "journal/JournalFile.h"
+#include "journal/JournalList.h"
+#include "journal/Qel_GiCo.h"
 #include "oracle/CardArt.h"
 #include "oracle/ReadingView.h"
 #include "platform/Accessible.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
+#include "platform/SpeedButton.h"
 #include "windows/Qel_Sel.h"
 
 #include "UiTestSupport.h"
@@ -83,9 +88,13 @@ TEST(AccessibleText, CaptionsReadWithoutTheirMarks)
 
 TEST(AccessibleText, CardsAreNamedAsAPersonNamesThem)
 {
-    const std::pair<int, const char*> cases[] = {
-        {0, "Otto di Cuori"}, {5, "Re di Cuori"}, {9, "Fante di Quadri"}, {14, "Dieci di Fiori"},
-        {22, "Donna di Picche"}, {-1, ""}, {24, ""}};
+    const std::pair<int, const char*> cases[] = {{0, "Otto di Cuori"},
+                                                 {5, "Re di Cuori"},
+                                                 {9, "Fante di Quadri"},
+                                                 {14, "Dieci di Fiori"},
+                                                 {22, "Donna di Picche"},
+                                                 {-1, ""},
+                                                 {24, ""}};
     for (const auto& [card, name] : cases)
         EXPECT_EQ(CardName(card), QString::fromUtf8(name)) << card;
 }
@@ -131,6 +140,50 @@ TEST_F(Accessibility, StatesFollowTheReading)
         EXPECT_TRUE(muta->state().checked);
         EXPECT_FALSE(segno->state().checked);
     }
+}
+
+TEST(AccessibilityOfTheJournal, EveryControlOfTheJournalWindowIsReadable)
+{
+    ProgramFolder folder;
+    folder.PutBook(QStringLiteral(QEL_BOOK));
+    JournalEntry entry;
+    entry.SavedAt = 739000.5;
+    entry.Question = "viaggio";
+    entry.SignIndex = 26;
+    entry.ChangedIndex = 11;
+    entry.Moving = true;
+    entry.SuitNames = {"Cuori", "Quadri", "Picche", "Quadri", "Fiori", "Picche"};
+    const JournalRecord record = EncodeJournalEntry(entry);
+    folder.PutFile(QStringLiteral("QEL.LOG"),
+                   QByteArray(reinterpret_cast<const char*>(record.data()), record.size()));
+    auto app = std::make_unique<Application>(g_argc, g_argv);
+    const QelWindows w = CreateQelWindows(*app, folder.Path());
+    TfrmGiCo& journal = *w.frmGiCo;
+    journal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&journal));
+    QTest::mouseClick(journal.lstGrn->viewport(), Qt::LeftButton, {},
+                      journal.lstGrn->visualRect(journal.lstGrn->model()->index(0, 0)).center());
+    ASSERT_TRUE(journal.pnlR->isVisible()) << "the entry shows";
+
+    const std::set<QWidget*> found = ReadableOwnControls(&journal);
+    for (QWidget* widget : journal.findChildren<QWidget*>()) {
+        if (dynamic_cast<AccessibleControl*>(widget)) {
+            EXPECT_TRUE(found.count(widget)) << widget->objectName().toStdString() << " is not in the tree";
+        }
+    }
+    const auto of = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
+    EXPECT_EQ(of(journal.sbCode)->text(QAccessible::Name), QStringLiteral("Codice..."));
+    EXPECT_EQ(of(journal.sbCode)->role(), QAccessible::Button);
+    // The view buttons are read as chosen or not; the Segno shows first.
+    EXPECT_TRUE(of(journal.sbSegno)->state().checkable);
+    EXPECT_TRUE(of(journal.sbSegno)->state().checked);
+    EXPECT_FALSE(of(journal.sbMuda)->state().checked);
+    EXPECT_EQ(of(journal.bbElimina)->text(QAccessible::Name), QStringLiteral("Elimina"));
+    EXPECT_EQ(of(journal.bbElimina)->role(), QAccessible::Button);
+    EXPECT_FALSE(of(journal.lstGrn)->text(QAccessible::Name).isEmpty() &&
+                 of(journal.lstGrn)->childCount() == 0)
+        << "the list reads its lines";
+    journal.hide();
 }
 
 TEST_F(Accessibility, TheSignsWindowReadsItsChosenTab)
