@@ -671,6 +671,19 @@ TEST_F(JournalWindow, ADeletionNeverDropsRecordsTheWindowDidNotRead)
     EXPECT_EQ(Log(), Bytes({entries[1], entries[2]}));
 }
 
+TEST_F(JournalWindow, ADamagedSignIndexShowsNoSignAndNothingBreaks)
+{
+    // A record's index bytes may hold any value in a damaged file; no section answers them.
+    Start({Entry(Day(1), "rotto", 200, 255)});
+    Open();
+    ClickLine(0);
+    ASSERT_TRUE(journal().pnlR->isVisible());
+    EXPECT_TRUE(journal().lblS_Su->text().isEmpty());
+    Click(journal().sbSem);
+    Click(journal().sbMuda);
+    EXPECT_TRUE(journal().lblM_Su->text().isEmpty());
+}
+
 TEST_F(JournalWindow, OkEnterAndEscCloseTheModalWindow)
 {
     Start({Entry(Day(1), "a", 0, 6)});
