@@ -10,16 +10,17 @@
 
 namespace {
 
-// Which part of the yin-yang a pixel belongs to, its centre deciding.
+// Which part of the yin-yang a device pixel belongs to, its centre deciding; scale device
+// pixels make one pixel of the picture.
 enum class Part { Ground, Rim, Left, Right };
 
 constexpr double kCentre = kSignGlyphSize / 2.0;
 constexpr double kRadius = 7.6;
 constexpr double kRim = 1.1;
 
-Part SignPart(int x, int y)
+Part SignPart(int x, int y, int scale)
 {
-    const double px = x + 0.5, py = y + 0.5;
+    const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
     const double d = std::hypot(px - kCentre, py - kCentre);
     if (d > kRadius)
         return Part::Ground;
@@ -35,9 +36,9 @@ Part SignPart(int x, int y)
 }
 
 // The seed of each half inside the other: the half whose colour it takes, Ground for none.
-Part SeedOf(int x, int y)
+Part SeedOf(int x, int y, int scale)
 {
-    const double px = x + 0.5, py = y + 0.5;
+    const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
     const double lobe = kRadius / 2;
     if (std::hypot(px - kCentre, py - (kCentre - lobe)) < 1.2)
         return Part::Left;
@@ -96,44 +97,46 @@ void EdgedStroke(QPainter& p, const std::vector<QPainterPath>& paths, QColor dar
 
 } // namespace
 
-QImage SignGlyph(TColor left, TColor right)
+QImage SignGlyph(TColor left, TColor right, int scale)
 {
-    constexpr int n = kSignGlyphSize;
+    const int s = scale < 1 ? 1 : scale;
+    const int n = kSignGlyphSize * s;
     QImage strip(2 * n, n, QImage::Format_RGB32);
     strip.fill(Opaque(kSignGlyphGround));
 
     // The rim, a dark line where the right half meets the left one, and the seeds: what
-    // the greyed copy keeps of the picture.
-    bool marked[n][n] = {};
+    // the greyed copy keeps of the picture. Lines are one pixel of the picture wide.
+    std::vector<char> marked(static_cast<std::size_t>(n) * n, 0);
+    const auto at = [n](int x, int y) { return static_cast<std::size_t>(y) * n + x; };
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const Part part = SignPart(x, y);
+            const Part part = SignPart(x, y, s);
             if (part == Part::Ground)
                 continue;
             QRgb color = Opaque(part == Part::Left ? left : right);
             bool mark = part == Part::Rim;
             if (part == Part::Right) {
-                for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                for (const auto& [dx, dy] : {std::pair{s, 0}, {-s, 0}, {0, s}, {0, -s}})
                     if (x + dx >= 0 && x + dx < n && y + dy >= 0 && y + dy < n &&
-                        SignPart(x + dx, y + dy) == Part::Left)
+                        SignPart(x + dx, y + dy, s) == Part::Left)
                         mark = true;
             }
-            if (const Part seed = SeedOf(x, y); seed != Part::Ground) {
+            if (const Part seed = SeedOf(x, y, s); seed != Part::Ground) {
                 color = Opaque(seed == Part::Left ? left : right);
                 mark = true;
             } else if (mark) {
                 color = Opaque(clBlack);
             }
-            marked[y][x] = mark;
+            marked[at(x, y)] = mark;
             strip.setPixel(x, y, color);
         }
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            if (marked[y][x] && x + 1 < n && y + 1 < n)
-                strip.setPixel(n + x + 1, y + 1, Opaque(clBtnHighlight));
+            if (marked[at(x, y)] && x + s < n && y + s < n)
+                strip.setPixel(n + x + s, y + s, Opaque(clBtnHighlight));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x)
-            if (marked[y][x])
+            if (marked[at(x, y)])
                 strip.setPixel(n + x, y, Opaque(clBtnShadow));
     return strip;
 }

@@ -176,10 +176,12 @@ void TfrmGiCo::BuildDisplay()
 
     sbSegno = SpeedButton(pnlR, "sbSegno", {308, 30, 93, 25}, QStringLiteral("Segno"), 1, 0, clNavy);
     sbSegno->SetGlyph(SignGlyph(clBlue, clRed));
+    sbSegno->SetSharperGlyph(SignGlyph(clBlue, clRed, 2));
     sbSegno->SetNumGlyphs(2);
     sbSegno->SetDown(true);
     sbMuda = SpeedButton(pnlR, "sbMuda", {408, 30, 93, 25}, QStringLiteral("Mutamento"), 1, 1, clRed);
     sbMuda->SetGlyph(SignGlyph(clRed, clBlue));
+    sbMuda->SetSharperGlyph(SignGlyph(clRed, clBlue, 2));
     sbMuda->SetNumGlyphs(2);
     connect(sbSegno, &TSpeedButton::OnClick, this, [this] { sbSegnoClick(0); });
     connect(sbMuda, &TSpeedButton::OnClick, this, [this] { sbSegnoClick(1); });

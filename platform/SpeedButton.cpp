@@ -95,6 +95,9 @@ void TSpeedButton::SetFontColor(TColor value)
 void TSpeedButton::SetGlyph(const QImage& value)
 {
     m_glyph = value;
+    // A sharper copy belongs to the picture it was drawn with.
+    m_sharper = QImage();
+    m_sharperScale = 0;
     update();
 }
 
@@ -204,12 +207,26 @@ void TSpeedButton::ButtonPressed(int groupIndex, TSpeedButton* sender)
     update();
 }
 
+void TSpeedButton::SetSharperGlyph(const QImage& strip)
+{
+    const int scale = m_glyph.isNull() || strip.isNull() ? 0 : strip.height() / m_glyph.height();
+    const bool fits = scale >= 2 && strip.size() == m_glyph.size() * scale;
+    m_sharper = fits ? strip : QImage();
+    m_sharperScale = fits ? scale : 0;
+    update();
+}
+
 QImage TSpeedButton::GlyphImage(TButtonState state) const
 {
-    if (m_glyph.isNull())
+    return GlyphCell(m_glyph, 1, state);
+}
+
+QImage TSpeedButton::GlyphCell(const QImage& strip, int scale, TButtonState state) const
+{
+    if (strip.isNull())
         return {};
-    const int cellWidth = m_glyph.width() / m_numGlyphs;
-    const int h = m_glyph.height();
+    const int cellWidth = strip.width() / m_numGlyphs;
+    const int h = strip.height();
     int index = 0;
     switch (state) {
     case bsUp:
@@ -229,12 +246,12 @@ QImage TSpeedButton::GlyphImage(TButtonState state) const
     if (index >= m_numGlyphs)
         index = 0;
 
-    const QRgb transparent = m_glyph.pixel(0, h - 1) & 0xFFFFFF;
+    const QRgb transparent = strip.pixel(0, h - 1) & 0xFFFFFF;
     QImage cell(cellWidth, h, QImage::Format_ARGB32);
     cell.fill(Qt::transparent);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < cellWidth; ++x) {
-            const QRgb c = m_glyph.pixel(index * cellWidth + x, y) & 0xFFFFFF;
+            const QRgb c = strip.pixel(index * cellWidth + x, y) & 0xFFFFFF;
             if (c != transparent)
                 cell.setPixel(x, y, 0xFF000000 | c);
         }
@@ -242,7 +259,7 @@ QImage TSpeedButton::GlyphImage(TButtonState state) const
         return cell;
 
     // Without a greyed image of its own, the dark parts of the glyph are embossed: shadow
-    // over a highlight one pixel down and to the right.
+    // over a highlight one pixel down and to the right (scale device pixels).
     QImage embossed(cellWidth, h, QImage::Format_ARGB32);
     embossed.fill(Qt::transparent);
     const QRgb hi = 0xFF000000 | (ToQColor(clBtnHighlight).rgb() & 0xFFFFFF);
@@ -253,7 +270,7 @@ QImage TSpeedButton::GlyphImage(TButtonState state) const
                 const QRgb c = cell.pixel(x, y);
                 if (qAlpha(c) == 0 || qGray(c) >= 192)
                     continue;
-                const int d = pass == 0 ? 1 : 0;
+                const int d = pass == 0 ? scale : 0;
                 if (embossed.valid(x + d, y + d))
                     embossed.setPixel(x + d, y + d, pass == 0 ? hi : shadow);
             }
@@ -300,12 +317,17 @@ void TSpeedButton::Paint(TCanvas& canvas)
     }
 
     canvas.SetFont(font());
-    const QImage glyph = GlyphImage(state);
+    // On a dense screen the sharper strip, placed as the plain one would be.
+    const bool sharp = m_sharperScale > 0 && canvas.DevicePixelRatio() >= 1.5;
+    QImage glyph = sharp ? GlyphCell(m_sharper, m_sharperScale, state) : GlyphImage(state);
+    if (sharp)
+        glyph.setDevicePixelRatio(m_sharperScale);
+    const QSize glyphSize = glyph.deviceIndependentSize().toSize();
     const PrefixedText text = ReadPrefixes(m_caption);
     const bool hasCaption = !text.text.isEmpty();
     const int tw = hasCaption ? canvas.TextWidth(text.text) : 0;
     const int th = hasCaption ? canvas.TextHeight(text.text) : 0;
-    const Placement at = Place(w, h, glyph.width(), glyph.height(), tw, th, m_layout, m_margin, m_spacing);
+    const Placement at = Place(w, h, glyphSize.width(), glyphSize.height(), tw, th, m_layout, m_margin, m_spacing);
     // A pressed face moves its content a pixel down and to the right.
     const int shift = sunken ? 1 : 0;
     if (!glyph.isNull())

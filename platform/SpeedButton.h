@@ -31,6 +31,9 @@ public:
     // latched down. The colour of its bottom left pixel is transparent.
     const QImage& Glyph() const { return m_glyph; }
     void SetGlyph(const QImage& value);
+    // The same strip drawn at a whole multiple of its size, painted instead on a dense screen;
+    // a strip of another shape is refused.
+    void SetSharperGlyph(const QImage& strip);
     int NumGlyphs() const { return m_numGlyphs; }
     void SetNumGlyphs(int value); // 1 to 4
     TButtonLayout Layout() const { return m_layout; }
@@ -86,11 +89,15 @@ protected:
 private:
     void NotifyGroup();
     QImage GlyphImage(TButtonState state) const;
+    // The cell for the state from a strip drawn scale device pixels per pixel.
+    QImage GlyphCell(const QImage& strip, int scale, TButtonState state) const;
     void SetPressedLook(bool value);
 
     QString m_caption;
     TColor m_fontColor = clWindowText;
     QImage m_glyph;
+    QImage m_sharper;
+    int m_sharperScale = 0;
     int m_numGlyphs = 1;
     TButtonLayout m_layout = blGlyphLeft;
     int m_margin = -1;

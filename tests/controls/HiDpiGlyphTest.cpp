@@ -1,5 +1,6 @@
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
+#include "platform/SpeedButton.h"
 
 #include "ControlsTestSupport.h"
 
@@ -109,7 +110,7 @@ const FaceKind kFaces[] = {
     {"shaded speed button", [](QWidget* p) { return new TShadeSpeed(p); }},
 };
 
-}  // namespace
+} // namespace
 
 TEST(HiDpiGlyph, EachStateShowsItsSharperImageInThePlainImagesPlace)
 {
@@ -350,4 +351,43 @@ TEST(HiDpiGlyph, CanvasReportsTheRatioOfTheSurfaceItPaints)
     EXPECT_EQ(probe.seen, 3);
     (void)ShotAt(&probe, 1);
     EXPECT_EQ(probe.seen, 1);
+}
+
+TEST(HiDpiGlyph, SpeedButtonPaintsItsSharperStripOnADenseScreen)
+{
+    // The plain strip is blue; the sharper one a green and blue checkerboard, which no
+    // blown-up plain strip can give. The bottom-left pixel is the transparent colour.
+    QImage plain(16, 16, QImage::Format_RGB32);
+    plain.fill(Qt::blue);
+    plain.setPixel(0, 15, qRgb(128, 128, 0));
+    QImage sharp(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            sharp.setPixel(x, y, (x + y) % 2 ? qRgb(0, 255, 0) : qRgb(0, 0, 255));
+    sharp.setPixel(0, 31, qRgb(128, 128, 0));
+    const auto greens = [](const QImage& shot) {
+        int n = 0, beside = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x + 1 < shot.width(); ++x)
+                if (shot.pixel(x, y) == qRgb(0, 255, 0)) {
+                    ++n;
+                    beside += shot.pixel(x + 1, y) == qRgb(0, 0, 255) ? 1 : 0;
+                }
+        return std::pair{n, beside};
+    };
+
+    TSpeedButton button;
+    button.resize(25, 25);
+    button.SetGlyph(plain);
+    button.SetSharperGlyph(sharp);
+    EXPECT_EQ(greens(ShotAt(&button, 1)).first, 0) << "a plain screen takes the plain strip";
+    const auto [green, beside] = greens(ShotAt(&button, 2));
+    EXPECT_GT(green, 200);
+    EXPECT_GT(beside, 100) << "pixel for pixel, not blown up";
+
+    // A new picture drops the copy; a copy of another shape is refused.
+    button.SetGlyph(plain);
+    EXPECT_EQ(greens(ShotAt(&button, 2)).first, 0);
+    button.SetSharperGlyph(sharp.copy(0, 0, 30, 32));
+    EXPECT_EQ(greens(ShotAt(&button, 2)).first, 0);
 }

@@ -223,6 +223,27 @@ TEST(JournalListText, EntryCaptionAndShownQuestion)
         EXPECT_EQ(ShownQuestion(c.bytes), c.shown) << c.bytes;
 }
 
+TEST(JournalGlyphs, TheSignIsDrawnAgainForDenseScreens)
+{
+    const QImage plain = SignGlyph(clBlue, clRed);
+    const QImage sharp = SignGlyph(clBlue, clRed, 2);
+    ASSERT_EQ(sharp.size(), QSize(64, 32));
+    EXPECT_EQ(FromQColor(sharp.pixelColor(0, 31)), kSignGlyphGround);
+    EXPECT_EQ(FromQColor(sharp.pixelColor(7, 17)), clBlue);
+    EXPECT_EQ(FromQColor(sharp.pixelColor(25, 17)), clRed);
+    // Drawn again, not blown up: somewhere a 2 x 2 block is not one colour, and the two
+    // pictures agree on most of what they cover.
+    int mixed = 0, agree = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QRgb c = sharp.pixel(2 * x, 2 * y);
+            mixed += c != sharp.pixel(2 * x + 1, 2 * y) || c != sharp.pixel(2 * x, 2 * y + 1) ? 1 : 0;
+            agree += c == plain.pixel(x, y) ? 1 : 0;
+        }
+    EXPECT_GT(mixed, 0);
+    EXPECT_GT(agree, 32 * 16 * 8 / 10);
+}
+
 TEST(JournalGlyphs, SignsTickAndCross)
 {
     // The Segno's sign: blue on the left, red on the right, on the ground the button leaves out.
