@@ -183,9 +183,8 @@ void TfrmQel::BuildSlots()
     pnlManoL = Panel(pnlManoC, "pnlManoL", {4, 6, 501, 16}, clWhite);
     pnlManoL->hide();
     const char* names[kLineCount] = {"lblG_1", "Label1", "Label2", "Label3", "Label4", "Label5"};
-    const char* captions[kLineCount] = {"inizio", "secondo", "terzo", "quarto", "quinto", "fine"};
     for (int i = 0; i < kLineCount; ++i) {
-        auto* label = new QLabel(QLatin1String(captions[i]), pnlManoL);
+        auto* label = new QLabel(QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]), pnlManoL);
         label->setObjectName(QLatin1String(names[i]));
         label->move(lefts[i] - 4, 0);
         label->adjustSize();

@@ -94,14 +94,6 @@ TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& ca
     return b;
 }
 
-void SetLabel(QLabel* label, const ShortString& text)
-{
-    label->setText(ToQString(text));
-    label->adjustSize();
-}
-
-constexpr const char* kPositionCaptions[kLineCount] = {"inizio", "secondo", "terzo",
-                                                       "quarto", "quinto",  "fine"};
 
 } // namespace
 
@@ -256,7 +248,7 @@ void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
                                      "StyleSpeed3", "StyleSpeed4", "StyleSpeed5"};
     for (int i = 0; i < kLineCount; ++i) {
         auto* b = SpeedButton<TStyleSpeed>(gbSemi, names[i], {8, 111 - 18 * i, 65, 19},
-                                           QLatin1String(kPositionCaptions[i]), 11, i + 1, clNavy);
+                                           QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]), 11, i + 1, clNavy);
         b->SetStyle(TStyleSpeed::sbWin95);
         connect(b, &TSpeedButton::OnClick, this, [this, tag = i + 1] { ssSeme_1Click(tag); });
         ssSeme[static_cast<std::size_t>(i)] = b;
@@ -385,15 +377,6 @@ void TfrmGiCo::lstGrnClick()
         ShowEntry(m_journal[line]);
 }
 
-void TfrmGiCo::ShowHeader(HexagramIndex index, QGroupBox* box, QLabel* up, QLabel* down, QLabel* inner)
-{
-    ReadSignHeader(m_main.Book(), index, m_block);
-    box->setTitle(ToQString(m_block[0]));
-    SetLabel(up, m_block[1]);
-    SetLabel(down, m_block[2]);
-    SetLabel(inner, m_block[3]);
-}
-
 void TfrmGiCo::ShowQuestion()
 {
     const JournalCode code = m_frmCode ? m_frmCode->Code() : JournalCode();
@@ -414,11 +397,11 @@ void TfrmGiCo::ShowEntry(const JournalEntry& entry)
     ShowQuestion();
 
     const TextBook& book = m_main.Book();
-    ShowHeader(entry.SignIndex, gbSegno, lblS_Su, lblS_Giu, lblS_Int);
+    ShowSignHeader(book, entry.SignIndex, m_block, *gbSegno, *lblS_Su, *lblS_Giu, *lblS_Int);
     ReadSentence(book, entry.SignIndex, m_block);
     ShowTextBlock(m_block, *mmSegno);
     if (entry.Moving) {
-        ShowHeader(entry.ChangedIndex, gbMuda, lblM_Su, lblM_Giu, lblM_Int);
+        ShowSignHeader(book, entry.ChangedIndex, m_block, *gbMuda, *lblM_Su, *lblM_Giu, *lblM_Int);
         ReadSentence(book, entry.ChangedIndex, m_block);
         ShowTextBlock(m_block, *mmMuda);
     }

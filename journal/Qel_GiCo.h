@@ -123,7 +123,6 @@ private:
     void sbM_SenClick(int tag);
     void sbSegClick();
     void sbCodeClick();
-    void ShowHeader(HexagramIndex index, QGroupBox* box, QLabel* up, QLabel* down, QLabel* inner);
     void ShowQuestion();
 
     TfrmQel& m_main;

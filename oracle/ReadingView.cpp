@@ -59,15 +59,7 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, QRect place, TColor color
     return g;
 }
 
-void SetCaption(QLabel* label, const ShortString& text)
-{
-    label->setText(ToQString(text));
-    label->adjustSize();
-}
-
-constexpr const char* kPositionCaptions[kLineCount] = {"inizio", "secondo", "terzo", "quarto", "quinto", "fine"};
-
-}  // namespace
+} // namespace
 
 void ConfigureTextMemo(QPlainTextEdit& memo)
 {
@@ -154,10 +146,11 @@ TReadingView::TReadingView(QWidget* pnlR, const TextBook& book, TextBlock& block
     gbSemi = GroupBox(gbSegno, "gbSemi", {12, 90, 81, 139}, clNavy);
     gbSemi->setFlat(true);
     gbSemi->hide();
-    const char* names[kLineCount] = {"hsSeme_1", "ShadeSpeed2", "ShadeSpeed3", "ShadeSpeed4", "ShadeSpeed5", "ShadeSpeed6"};
+    const char* names[kLineCount] = {"hsSeme_1",    "ShadeSpeed2", "ShadeSpeed3",
+                                     "ShadeSpeed4", "ShadeSpeed5", "ShadeSpeed6"};
     for (int i = 0; i < kLineCount; ++i) {
         TShadeSpeed* b = TextButton(gbSemi, names[i], {8, 114 - 18 * i, 65, 16},
-                                    QLatin1String(kPositionCaptions[i]), true);
+                                    QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]), true);
         b->SetBorderLo(clGray);
         connect(b, &TShadeSpeed::OnClick, this, [this, tag = i + 1] { hsSeme_1Click(tag); });
         hsSeme[i] = b;
@@ -165,22 +158,24 @@ TReadingView::TReadingView(QWidget* pnlR, const TextBook& book, TextBlock& block
     hsSeme[0]->SetDown(true);
 }
 
-void TReadingView::ShowHeader(HexagramIndex index, QGroupBox* box, QLabel* up, QLabel* down, QLabel* inner)
+void ShowSignHeader(const TextBook& book, HexagramIndex index, TextBlock& block, QGroupBox& box, QLabel& up,
+                    QLabel& down, QLabel& inner)
 {
-    ReadSignHeader(m_book, index, m_block);
-    box->setTitle(ToQString(m_block[0]));
-    SetCaption(up, m_block[1]);
-    SetCaption(down, m_block[2]);
-    SetCaption(inner, m_block[3]);
+    ReadSignHeader(book, index, block);
+    box.setTitle(ToQString(block[0]));
+    for (auto [label, text] : {std::pair{&up, block[1]}, {&down, block[2]}, {&inner, block[3]}}) {
+        label->setText(ToQString(text));
+        label->adjustSize();
+    }
 }
 
 void TReadingView::ShowReading()
 {
-    ShowHeader(m_reading.signIndex, gbSegno, lblS_Su, lblS_Giu, lblS_Int);
+    ShowSignHeader(m_book, m_reading.signIndex, m_block, *gbSegno, *lblS_Su, *lblS_Giu, *lblS_Int);
     ReadSentence(m_book, m_reading.signIndex, m_block);
     ShowTextBlock(m_block, *mmSegno);
     if (m_reading.moving) {
-        ShowHeader(m_reading.changedIndex, gbMuta, lblM_Su, lblM_Giu, lblM_Int);
+        ShowSignHeader(m_book, m_reading.changedIndex, m_block, *gbMuta, *lblM_Su, *lblM_Giu, *lblM_Int);
         ReadSentence(m_book, m_reading.changedIndex, m_block);
         ShowTextBlock(m_block, *mmMuda);
     }

@@ -20,6 +20,11 @@ void ConfigureTextMemo(QPlainTextEdit& memo);
 // Empties the memo, then adds the block's entries as lines up to the first empty one.
 void ShowTextBlock(const TextBlock& block, QPlainTextEdit& memo);
 
+// The sign's name as the group box's title, its upper, lower and intrinsic elementary signs in
+// the three labels; the block holds the header afterwards.
+void ShowSignHeader(const TextBook& book, HexagramIndex index, TextBlock& block, QGroupBox& box, QLabel& up,
+                    QLabel& down, QLabel& inner);
+
 // The finished reading on the reading panel: the Segno and the Mutamento in two group boxes
 // of which one shows at a time, each with its name, its elementary signs and one of its texts,
 // and for the Segno the texts of its single lines.
@@ -68,7 +73,6 @@ private:
     void hbS_SenClick(int tag);
     void hsSeme_1Click(int tag);
     void hbM_SenClick(int tag);
-    void ShowHeader(HexagramIndex index, QGroupBox* box, QLabel* up, QLabel* down, QLabel* inner);
 
     const TextBook& m_book;
     TextBlock& m_block;

@@ -10,11 +10,11 @@ const std::array<std::string_view, kLineCount> PositionPhrase{
     " al quarto posto", " al quinto posto",  " alla fine",
 };
 
-namespace {
-
-constexpr std::array<std::string_view, kLineCount> kPositionCaptions{
+const std::array<std::string_view, kLineCount> PositionCaption{
     "inizio", "secondo", "terzo", "quarto", "quinto", "fine",
 };
+
+namespace {
 
 constexpr char kCtrlZ = 26;
 constexpr std::string_view kImageMark = "[Immagine]";
@@ -92,7 +92,7 @@ ShortString SectionMarker(HexagramIndex index)
 
 ShortString PositionKey(int position)
 {
-    const auto caption = kPositionCaptions.at(static_cast<std::size_t>(position));
+    const auto caption = PositionCaption.at(static_cast<std::size_t>(position));
     const bool end = position == 0 || position == kLineCount - 1;
     return ShortString(caption) + (end ? "]" : " posto]");
 }

@@ -17,6 +17,9 @@ using TextBlock = std::array<ShortString, kTextBlockSize>;
 
 // " all'inizio" ... " alla fine", by line position 0..5.
 extern const std::array<std::string_view, kLineCount> PositionPhrase;
+// The positions' names, "inizio" to "fine": the labels over the cards and the Semi buttons,
+// and the book's line keys.
+extern const std::array<std::string_view, kLineCount> PositionCaption;
 
 // "[" + (index + 1) + "]"
 ShortString SectionMarker(HexagramIndex index);
