@@ -212,6 +212,15 @@ int RunModal(QDialog& dialog)
     return result;
 }
 
+bool Form::PicturesDue(qreal& drawnAt) const
+{
+    const qreal ratio = devicePixelRatioF();
+    if (drawnAt == ratio)
+        return false;
+    drawnAt = ratio;
+    return true;
+}
+
 int Form::ShowModal()
 {
     m_modalResult = mrNone;

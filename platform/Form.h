@@ -61,6 +61,10 @@ public:
 
     // Shows the form modally and returns the modal result that ended it.
     int ShowModal();
+
+    // Whether pictures drawn at the ratio drawnAt are due to be drawn at the window's pixel
+    // ratio now (never drawn: 0); drawnAt takes the present ratio.
+    bool PicturesDue(qreal& drawnAt) const;
     int GetModalResult() const { return m_modalResult; }
     void SetModalResult(int result);
 

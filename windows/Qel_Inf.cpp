@@ -112,10 +112,8 @@ void TfrmInf::showEvent(QShowEvent* event)
 
 void TfrmInf::DrawPictures()
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_picturesRatio == ratio)
+    if (!PicturesDue(m_picturesRatio))
         return;
-    m_picturesRatio = ratio;
-    imgLt->SetPicture(JesterPicture(ratio));
-    Image3->SetPicture(YinYangPicture(ratio));
+    imgLt->SetPicture(JesterPicture(m_picturesRatio));
+    Image3->SetPicture(YinYangPicture(m_picturesRatio));
 }

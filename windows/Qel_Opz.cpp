@@ -65,12 +65,10 @@ TfrmOpz::TfrmOpz()
 
 void TfrmOpz::DrawBacks() const
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_backsRatio == ratio)
+    if (!PicturesDue(m_backsRatio))
         return;
-    m_backsRatio = ratio;
     for (TImage* image : imgD)
-        image->SetPicture(CardBackPicture(image->Tag(), ratio));
+        image->SetPicture(CardBackPicture(image->Tag(), m_backsRatio));
 }
 
 QPixmap TfrmOpz::BackPicture(int back) const

@@ -294,10 +294,8 @@ void TfrmSEl::showEvent(QShowEvent* event)
 
 void TfrmSEl::DrawFigures()
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_figuresRatio == ratio)
+    if (!PicturesDue(m_figuresRatio))
         return;
-    m_figuresRatio = ratio;
     for (int i = 0; i < kPageCount; ++i)
-        imgSegno[i]->SetPicture(TrigramPicture(kTrigramLines[i], ratio));
+        imgSegno[i]->SetPicture(TrigramPicture(kTrigramLines[i], m_figuresRatio));
 }
