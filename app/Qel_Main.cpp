@@ -264,6 +264,7 @@ void TfrmQel::BuildMenu()
     connect(mnuA, &QAction::triggered, this, &TfrmQel::mnuAClick);
     connect(mnuI, &QAction::triggered, this, &TfrmQel::mnuIClick);
     connect(mnuE, &QAction::triggered, this, &TfrmQel::mnuEClick);
+    connect(&m_printer, &TPrinter::JobEnded, this, &TfrmQel::PrintEnded);
 }
 
 TfrmQel::~TfrmQel()
@@ -433,23 +434,6 @@ void TfrmQel::mnuMClick()
 
 namespace {
 
-// The window's caption while a printout is made, and back on every way out.
-class PrintingCaption {
-public:
-    explicit PrintingCaption(Form& window) : m_window(window), m_saved(window.Caption())
-    {
-        m_window.SetCaption(QStringLiteral("in Stampa... Premi <Esc> per Interrompere"));
-    }
-    ~PrintingCaption() { m_window.SetCaption(m_saved); }
-    PrintingCaption(const PrintingCaption&) = delete;
-    PrintingCaption& operator=(const PrintingCaption&) = delete;
-    const QString& Saved() const { return m_saved; }
-
-private:
-    Form& m_window;
-    QString m_saved;
-};
-
 PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel* lower, const QLabel* intrinsic,
                          HexagramIndex index)
 {
@@ -460,12 +444,13 @@ PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel
 
 void TfrmQel::hbStampaClick()
 {
-    // One job at a time: this runs again when the user reaches it while pages go out.
+    // One job at a time: the user can reach this again while a job goes to its queue.
     if (m_printer.Printing())
         return;
-    PrintingCaption caption(*this);
+    m_savedCaption = Caption();
+    SetCaption(QStringLiteral("in Stampa... Premi <Esc> per Interrompere"));
     PrintedReading reading;
-    reading.title = caption.Saved();
+    reading.title = m_savedCaption;
     reading.question = edD->text();
     reading.segno = SignOnScreen(m_view->gbSegno, m_view->lblS_Su, m_view->lblS_Giu, m_view->lblS_Int,
                                  m_reading.signIndex);
@@ -474,6 +459,14 @@ void TfrmQel::hbStampaClick()
     reading.moving = m_reading.moving;
     reading.suitNames = m_reading.suitNames;
     PrintReading(m_printer, m_book, reading, QDateTime::currentDateTime());
+    // A job for a queue keeps the caption until it gets there or is stopped (PrintEnded).
+    if (!m_printer.HandingOver())
+        SetCaption(m_savedCaption);
+}
+
+void TfrmQel::PrintEnded()
+{
+    SetCaption(m_savedCaption);
 }
 
 void TfrmQel::mnuStampaClick()
@@ -506,8 +499,13 @@ void TfrmQel::mnuIClick()
 
 void TfrmQel::mnuEClick()
 {
-    // During a printout "Esci" offers to stop it instead, and the program goes on.
-    if (m_printer.Printing() && !m_printer.Aborted()) {
+    // During a printout "Esci" offers to stop it instead, and the program goes on; while a
+    // stopped job winds down it does nothing, so that a second Esc never ends the program.
+    if (m_printer.Printing()) {
+        if (m_printer.Aborted())
+            return;
+        // A job that gets to its queue while the user reads the question is still taken back.
+        const auto hold = m_printer.HoldEnd();
         if (ConfirmYesNo(QStringLiteral("Interrompere la Stampa..")))
             m_printer.Abort();
         return;

@@ -102,6 +102,7 @@ private:
     void hbSalvaClick();
     void hbStampaClick();
     void mnuStampaClick();
+    void PrintEnded();
     void popOpzPopup();
     void mnuGClick();
     void mnuSClick();
@@ -124,6 +125,7 @@ private:
     ClockRandom m_random;
     TReadingView* m_view = nullptr;
     TPrinter m_printer;
+    QString m_savedCaption; // the caption to give back when a printout ends
     QelWindows m_windows;
     QPoint m_dragOffset;
     bool m_dragging = false;

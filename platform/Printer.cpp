@@ -1,11 +1,15 @@
 #include "platform/Printer.h"
 
+#include "platform/CupsJob.h"
 #include "platform/ProgramDirectory.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -46,12 +50,46 @@ bool WrittenWhole(const QString& path)
     return file.read(tail).contains("%%EOF");
 }
 
+// A job handed over when the program is left still gets this long to reach its queue.
+constexpr std::chrono::seconds kHandoverOnExit{3};
+
+// What the setup dialog chose that the drawn document does not carry itself.
+std::vector<std::pair<std::string, std::string>> JobOptions(const QPrinter& device)
+{
+    std::vector<std::pair<std::string, std::string>> options;
+    if (device.copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(device.copyCount()));
+        options.emplace_back("multiple-document-handling", device.collateCopies()
+                                                               ? "separate-documents-collated-copies"
+                                                               : "separate-documents-uncollated-copies");
+    }
+    switch (device.duplex()) {
+    case QPrinter::DuplexLongSide:
+        options.emplace_back("sides", "two-sided-long-edge");
+        break;
+    case QPrinter::DuplexShortSide:
+        options.emplace_back("sides", "two-sided-short-edge");
+        break;
+    case QPrinter::DuplexNone:
+        options.emplace_back("sides", "one-sided");
+        break;
+    case QPrinter::DuplexAuto:
+        break;
+    }
+    if (device.colorMode() == QPrinter::GrayScale)
+        options.emplace_back("print-color-mode", "monochrome");
+    if (device.printRange() == QPrinter::PageRange && device.fromPage() > 0)
+        options.emplace_back("page-ranges",
+                             std::to_string(device.fromPage()) + "-" + std::to_string(device.toPage()));
+    // Printers fed PostScript get pages whose text stays text, in fonts that read back: the
+    // default renderer turns this program's fonts into outlines without their characters.
+    options.emplace_back("pdftops-renderer", "pdftocairo");
+    return options;
+}
+
 } // namespace
 
-TPrinter::TPrinter()
-{
-    m_abortCallback = [] { QCoreApplication::processEvents(); };
-}
+TPrinter::TPrinter() = default;
 
 QPrinter& TPrinter::Dev() const
 {
@@ -68,12 +106,42 @@ QPrinter& TPrinter::Dev() const
 
 TPrinter::~TPrinter()
 {
-    // A job still open here is dropped, with no windows to keep responsive any more.
-    if (Printing()) {
+    // A job still being drawn here is dropped.
+    if (m_canvas) {
         m_aborted = true;
         m_canvas.reset();
+        m_render.reset();
         ForgetSpool(true);
+        if (!m_document.isEmpty())
+            QFile::remove(m_document);
     }
+    if (m_handover) {
+        m_handover->GiveUpWithin(m_aborted ? std::chrono::seconds(0) : kHandoverOnExit);
+        m_handover.reset();
+    }
+}
+
+bool TPrinter::Printing() const
+{
+    return m_canvas != nullptr || m_handover != nullptr;
+}
+
+bool TPrinter::HandingOver() const
+{
+    return m_handover && !m_ended;
+}
+
+QPagedPaintDevice& TPrinter::Target() const
+{
+    if (m_render)
+        return *m_render;
+    return Dev();
+}
+
+bool TPrinter::ToQueue() const
+{
+    return Dev().outputFormat() == QPrinter::NativeFormat && !Dev().printerName().isEmpty() &&
+           Dev().outputFileName().isEmpty();
 }
 
 TPrinterOrientation TPrinter::Orientation() const
@@ -95,68 +163,192 @@ bool TPrinter::BeginDoc()
     if (Printing())
         return false;
     m_aborted = false;
-    const QString target = Dev().outputFileName();
-    // With nowhere to print to, Qt's engine fails to begin and then refuses every later
-    // setting, the choice of a file included: ask it nothing.
-    if (target.isEmpty() && Dev().outputFormat() == QPrinter::PdfFormat)
+    m_endKept = false;
+    m_onEnd = {};
+    if (ToQueue()) {
+        if (!BeginQueueDoc())
+            return false;
+    } else if (!BeginFileDoc()) {
         return false;
-    if (!target.isEmpty()) {
-        // The file the name stands for: a link keeps pointing where it did.
-        const QFileInfo file(target);
-        const QString real =
-            !file.isSymLink() ? target : (file.exists() ? file.canonicalFilePath() : file.symLinkTarget());
-        // A file kept from writing stays as it is, as it would if written to directly.
-        if (QFileInfo::exists(real) && !QFileInfo(real).isWritable())
-            return false;
-        m_spool = ReserveSpoolName(real);
-        if (m_spool.isEmpty())
-            return false;
-        if (QFileInfo::exists(real))
-            QFile::setPermissions(m_spool, QFile::permissions(real));
-        m_real = real;
-        m_target = target;
-        // A name without ".pdf" at its end leaves the output format as the user chose it.
-        Dev().setOutputFileName(m_spool);
     }
-    m_canvas = std::make_unique<TCanvas>(&Dev());
+    m_canvas = std::make_unique<TCanvas>(&Target());
     if (!m_canvas->Painter().isActive()) {
         m_canvas.reset();
+        m_render.reset();
         ForgetSpool(true);
+        if (!m_document.isEmpty())
+            QFile::remove(m_document);
+        m_document.clear();
         return false;
     }
+    m_ended = false;
     m_canvas->SetPenColor(clBlack);
     m_canvas->SetBrushStyle(BrushStyle::Clear);
     m_canvas->SetFontColor(clBlack);
     return true;
 }
 
-bool TPrinter::EndDoc()
+bool TPrinter::BeginQueueDoc()
 {
-    if (!Printing())
+    // Private to the user, as the question on it is.
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/qel-XXXXXX.pdf"));
+    file.setAutoRemove(false);
+    if (!file.open())
         return false;
+    m_document = file.fileName();
+    file.close();
+    // A writer, not a second printer: a new printer asks the print system for its default,
+    // which would hold the window up while the spooler is slow.
+    m_render = std::make_unique<QPdfWriter>(m_document);
+    m_render->setResolution(kResolution);
+    // The queue's paper and printable area, as the device knows them.
+    QPageLayout layout = Dev().pageLayout();
+    if (Dev().fullPage())
+        layout.setMode(QPageLayout::FullPageMode);
+    m_render->setPageLayout(layout);
+    m_render->setTitle(Dev().docName());
+    m_render->setCreator(QCoreApplication::applicationName());
+    return true;
+}
+
+bool TPrinter::BeginFileDoc()
+{
+    const QString target = Dev().outputFileName();
+    // With nowhere to print to, Qt's engine fails to begin and then refuses every later
+    // setting, the choice of a file included: ask it nothing.
+    if (target.isEmpty())
+        return false;
+    // The file the name stands for: a link keeps pointing where it did.
+    const QFileInfo file(target);
+    const QString real =
+        !file.isSymLink() ? target : (file.exists() ? file.canonicalFilePath() : file.symLinkTarget());
+    // A file kept from writing stays as it is, as it would if written to directly.
+    if (QFileInfo::exists(real) && !QFileInfo(real).isWritable())
+        return false;
+    m_spool = ReserveSpoolName(real);
+    if (m_spool.isEmpty())
+        return false;
+    if (QFileInfo::exists(real))
+        QFile::setPermissions(m_spool, QFile::permissions(real));
+    m_real = real;
+    m_target = target;
+    // A name without ".pdf" at its end leaves the output format as the user chose it.
+    Dev().setOutputFileName(m_spool);
+    return true;
+}
+
+bool TPrinter::EndDoc(std::function<void(JobEnd)> onEnd)
+{
+    if (!m_canvas)
+        return false;
+    m_onEnd = std::move(onEnd);
     RunAbortCallback();
     const bool ended = m_canvas->Painter().end();
     m_canvas.reset();
-    if (m_spool.isEmpty())
-        return ended || m_aborted;
+    if (m_render)
+        return EndQueueDoc(ended);
     if (m_aborted) {
         ForgetSpool(true);
+        Finish(JobEnd::Aborted);
         return true;
     }
     std::error_code error;
-    const bool whole = ended && WrittenWhole(m_spool);
+    const bool whole = ended && !m_spool.isEmpty() && WrittenWhole(m_spool);
     if (whole)
         std::filesystem::rename(ToFsPath(m_spool), ToFsPath(m_real), error);
     ForgetSpool(!whole || error);
-    return whole && !error;
+    const bool written = whole && !error;
+    m_lastError = written ? QString() : QStringLiteral("the file could not be written whole");
+    Finish(written ? JobEnd::HandedOver : JobEnd::Failed);
+    return written;
+}
+
+bool TPrinter::EndQueueDoc(bool ended)
+{
+    m_render.reset();
+    const QString document = std::exchange(m_document, QString());
+    if (m_aborted) {
+        QFile::remove(document);
+        Finish(JobEnd::Aborted);
+        return true;
+    }
+    if (!ended || !WrittenWhole(document)) {
+        QFile::remove(document);
+        m_lastError = QStringLiteral("the document could not be written whole");
+        Finish(JobEnd::Failed);
+        return false;
+    }
+    m_destination = Dev().printerName();
+    CupsJobRequest request;
+    request.destination = m_destination.toStdString();
+    request.title = Dev().docName().toStdString();
+    request.document = QFile::encodeName(document).toStdString();
+    request.options = JobOptions(Dev());
+    m_handover = std::make_unique<CupsHandover>(std::move(request), [this] {
+        QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);
+    });
+    if (!m_handover->Started()) {
+        m_lastError = QString::fromStdString(m_handover->Error());
+        m_handover.reset();
+        Finish(JobEnd::Failed);
+        return false;
+    }
+    return true;
+}
+
+void TPrinter::HandoverEnded()
+{
+    if (!m_handover || !m_handover->Ended())
+        return;
+    // An aborted job has ended for the user already; this was its winding down.
+    if (m_aborted) {
+        m_handover.reset();
+        emit Idle();
+        return;
+    }
+    if (m_holds > 0) {
+        m_endKept = true;
+        return;
+    }
+    const HandoverResult result = m_handover->Result();
+    m_lastError = QString::fromStdString(m_handover->Error());
+    if (result == HandoverResult::HandedOver)
+        m_lastJobId = m_handover->JobId();
+    m_handover.reset();
+    Finish(result == HandoverResult::HandedOver ? JobEnd::HandedOver
+           : result == HandoverResult::Cancelled ? JobEnd::Aborted
+                                                 : JobEnd::Failed);
+}
+
+void TPrinter::Finish(JobEnd end)
+{
+    m_ended = true;
+    std::function<void(JobEnd)> onEnd = std::exchange(m_onEnd, {});
+    emit JobEnded(end);
+    if (onEnd)
+        onEnd(end);
+    if (!Printing())
+        emit Idle();
+}
+
+std::shared_ptr<void> TPrinter::HoldEnd()
+{
+    ++m_holds;
+    return std::shared_ptr<void>(static_cast<void*>(nullptr), [this](void*) { ReleaseHold(); });
+}
+
+void TPrinter::ReleaseHold()
+{
+    if (--m_holds == 0 && std::exchange(m_endKept, false))
+        QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);
 }
 
 bool TPrinter::NewPage()
 {
-    if (!Printing())
+    if (!m_canvas)
         return false;
     RunAbortCallback();
-    return Dev().newPage();
+    return Target().newPage();
 }
 
 void TPrinter::Abort()
@@ -164,22 +356,42 @@ void TPrinter::Abort()
     if (!Printing() || m_aborted)
         return;
     m_aborted = true;
-    // The engines of system printers that can take a job back do so here; what a file would
-    // have received is dropped by EndDoc.
-    Dev().abort();
+    // A job being drawn is dropped by its EndDoc, which ends it for the user.
+    if (m_canvas)
+        return;
+    if (!m_handover->Ended()) {
+        m_handover->Cancel();
+    } else {
+        // It got to its queue while the user was asked: take it back from there.
+        const int jobId = m_handover->Result() == HandoverResult::HandedOver ? m_handover->JobId() : 0;
+        m_handover.reset();
+        if (jobId > 0) {
+            CupsJobRequest request;
+            request.destination = m_destination.toStdString();
+            request.cancelJob = jobId;
+            m_handover = std::make_unique<CupsHandover>(std::move(request), [this] {
+                QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);
+            });
+            if (!m_handover->Started())
+                m_handover.reset();
+        }
+    }
+    m_endKept = false;
+    Finish(JobEnd::Aborted);
 }
 
 int TPrinter::GetDeviceCaps(DeviceCap cap) const
 {
+    const QPagedPaintDevice& device = Target();
     switch (cap) {
     case DeviceCap::HORZRES:
-        return Dev().width();
+        return device.width();
     case DeviceCap::VERTRES:
-        return Dev().height();
+        return device.height();
     case DeviceCap::LOGPIXELSX:
-        return Dev().logicalDpiX();
+        return device.logicalDpiX();
     case DeviceCap::LOGPIXELSY:
-        return Dev().logicalDpiY();
+        return device.logicalDpiY();
     }
     return 0;
 }

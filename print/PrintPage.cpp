@@ -99,16 +99,17 @@ bool PrintPage::PrintBegin(double unitsPerInch)
 
 void PrintPage::PrintEnd()
 {
-    bool handedOver = true;
-    if (m_printer.Printing())
-        handedOver = m_printer.EndDoc();
     const bool cut = m_state && m_state->TextCut;
     m_state.reset();
-    // A printout that could not be written whole is no printout: say so.
-    if (!handedOver)
-        ShowMessage(QStringLiteral("Errore Stampante"));
-    else if (cut)
-        ShowInformation(QStringLiteral("Tagliato del testo eccedente la larghezza"));
+    if (!m_printer.Printing())
+        return;
+    // A queue's job ends later, once the print system has it; a stopped job says nothing.
+    m_printer.EndDoc([cut](JobEnd end) {
+        if (end == JobEnd::Failed)
+            ShowMessage(QStringLiteral("Errore Stampante"));
+        else if (end == JobEnd::HandedOver && cut)
+            ShowInformation(QStringLiteral("Tagliato del testo eccedente la larghezza"));
+    });
 }
 
 void PrintPage::SetTextRightMm(double x)

@@ -50,7 +50,8 @@ public:
     // Starts the job, its first page and the page state; shows "Errore Stampante" and
     // returns false when the job cannot start.
     bool PrintBegin(double unitsPerInch);
-    // Ends the job and releases the page state; tells the user when text was cut.
+    // Ends the job and releases the page state. Once the job has got where it goes, tells the
+    // user when text was cut; "Errore Stampante" when it could not get there.
     void PrintEnd();
     bool Active() const { return m_state.has_value(); }
     const PageState& State() const { return *m_state; }

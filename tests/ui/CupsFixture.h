@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+// A print system of the test's own: a cupsd listening on a socket in a temporary folder, with
+// its own configuration, spool, logs and state there, and one cups-pdf queue as its default
+// destination, which writes the PDFs it receives into that folder. While it lives, this process
+// and the threads it starts talk to it (CUPS_SERVER and the calling thread's libcups server).
+// A test that needs it fails, never skips, when it cannot start: check Started() with ASSERT.
+class PrivateCups {
+public:
+    PrivateCups();
+    // Resumes a paused daemon, stops it, removes what it put outside its folder and gives the
+    // process its print server back.
+    ~PrivateCups();
+
+    PrivateCups(const PrivateCups&) = delete;
+    PrivateCups& operator=(const PrivateCups&) = delete;
+
+    bool Started() const { return m_started; }
+    // Why it did not start, with the end of its error log.
+    QString Error() const { return m_error; }
+
+    QString Queue() const { return m_queue; }
+    QString Socket() const;
+    // Where the queue writes the PDFs it receives.
+    QString OutputDir() const;
+
+    // A slow spooler: the daemon stopped (SIGSTOP) and resumed (SIGCONT).
+    void Pause();
+    void Resume();
+    // The queue refuses new jobs (cupsreject) or takes them again (cupsaccept).
+    bool Reject();
+    bool Accept();
+    // The queue deleted, as an administrator would while the program runs.
+    bool RemoveQueue();
+
+    struct Job {
+        int id = 0;
+        // "pending", "held", "processing", "stopped", "canceled", "aborted" or "completed"
+        QString state;
+    };
+    // Every job the daemon knows of, finished or not, in order of id; none while it is paused.
+    std::vector<Job> Jobs() const;
+    // Waits until no job is pending, held or processing; false when msec ran out.
+    bool WaitUntilIdle(int msec) const;
+    // The PDFs the queue has written so far, full paths, oldest first.
+    QStringList OutputPdfs() const;
+    // Waits until the queue has written count PDFs (and the last is complete); false on time-out.
+    bool WaitForPdfs(int count, int msec) const;
+    // The end of the daemon's error log, for a failing test's message.
+    QString LogTail(int lines = 40) const;
+    // The daemon's process id, 0 when none runs.
+    qint64 Pid() const { return m_pid; }
+
+private:
+    // What went wrong, empty once the queue is the server's default.
+    QString Start();
+    QString SpawnDaemon();
+    void StopDaemon();
+    // A CUPS command run against this server; false when it failed or did not end in msec.
+    bool Run(const QString& program, const QStringList& arguments, QString* output = nullptr,
+             int msec = 20000) const;
+    // False when the daemon did not answer; Jobs() cannot tell that from no jobs.
+    bool QueryJobs(std::vector<Job>& jobs, int msec) const;
+    static QString ReadTail(const QString& path, int lines);
+
+    QTemporaryDir m_dir;
+    QString m_queue;
+    QString m_error;
+    qint64 m_pid = 0;
+    bool m_started = false;
+    bool m_paused = false;
+    QString m_queueConf; // the queue's cups-pdf configuration, which lives in /etc/cups
+    bool m_hadServer = false;
+    QByteArray m_oldServer;
+};

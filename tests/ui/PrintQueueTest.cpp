@@ -1,0 +1,314 @@
+// Printing through a real print system: a cupsd of the test's own with a cups-pdf queue.
+
+#include "app/QelWindows.h"
+#include "app/Qel_Main.h"
+#include "platform/Application.h"
+#include "platform/Image.h"
+#include "platform/Printer.h"
+
+#include "CupsFixture.h"
+#include "PrintTestSupport.h"
+#include "UiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+
+constexpr int kJobMsec = 60000;
+const QString kPrintingCaption = QStringLiteral("in Stampa... Premi <Esc> per Interrompere");
+
+constexpr Card Of(Suit suit, int rank)
+{
+    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
+}
+
+// Six moving lines: the longest reading, on two pages.
+const std::vector<Card> kAllMoving{Of(Suit::Cuori, 0), Of(Suit::Fiori, 1), Of(Suit::Cuori, 2),
+                                   Of(Suit::Fiori, 3), Of(Suit::Cuori, 4), Of(Suit::Fiori, 5)};
+
+// An image of a PDF as pdfimages lists it, its size in inches.
+struct PdfImage {
+    int page = 0;
+    double widthInches = 0;
+    double heightInches = 0;
+    bool masked = false;
+};
+
+std::vector<PdfImage> PdfImages(const QString& file)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
+    EXPECT_TRUE(tool.waitForFinished(30000) && tool.exitCode() == 0) << "pdfimages failed on " << file.toStdString();
+    std::vector<PdfImage> images;
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (f.size() < 14)
+            continue;
+        const double xppi = f[12].toDouble();
+        const double yppi = f[13].toDouble();
+        images.push_back({f[0].toInt(), xppi > 0 ? f[3].toDouble() / xppi : 0, yppi > 0 ? f[4].toDouble() / yppi : 0,
+                          f[2] == QStringLiteral("smask")});
+    }
+    return images;
+}
+
+// The main window on the shipped book, its printer on the private queue.
+class PrintQueue : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+        folder.PutBook(QStringLiteral(QEL_BOOK));
+        app = std::make_unique<Application>(g_argc, g_argv);
+        w = CreateQelWindows(*app, folder.Path());
+        main().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        printer().Device().setPrinterName(cups.Queue());
+        ASSERT_EQ(printer().Device().outputFormat(), QPrinter::NativeFormat);
+    }
+
+    void TearDown() override
+    {
+        // Nothing of a job may outlive its test.
+        if (printer().Printing())
+            printer().Abort();
+        Until([&] { return !printer().Printing(); }, 20000);
+    }
+
+    TfrmQel& main() { return *w.frmQel; }
+    TPrinter& printer() { return main().Printer(); }
+
+    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+
+    void Finish(const std::vector<Card>& six)
+    {
+        Click(main().hbQel);
+        Deck& deck = main().CurrentReading().deck;
+        for (std::size_t i = 0; i < six.size(); ++i)
+            std::iter_swap(deck.begin() + static_cast<long>(i), std::find(deck.begin(), deck.end(), six[i]));
+        for (int slot = 0; slot < kLineCount; ++slot)
+            Click(main().img[slot]);
+        ASSERT_TRUE(main().Finished());
+    }
+
+    // Lets the program run until the condition holds. A message box nobody expected is
+    // noted and closed, so that it fails the test instead of hanging it.
+    bool Until(const std::function<bool()>& condition, int msec, bool closeBoxes = true)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition()) {
+            if (clock.elapsed() > msec)
+                return false;
+            QTest::qWait(20);
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && closeBoxes) {
+                unexpected << box->text();
+                box->reject();
+            }
+        }
+        return true;
+    }
+
+    PrivateCups cups;
+    ProgramFolder folder;
+    std::unique_ptr<Application> app;
+    QelWindows w;
+    QStringList unexpected;
+};
+
+} // namespace
+
+TEST_F(PrintQueue, AReadingArrivesAsTextOnEveryPageWhileTheWindowGoesOn)
+{
+    main().edD->setText(QStringLiteral("Domanda mandata alla coda"));
+    Finish(kAllMoving);
+    main().mnuStampa->trigger();
+    // The window is free while the spooler takes the job.
+    EXPECT_TRUE(printer().HandingOver());
+    EXPECT_EQ(main().Caption(), kPrintingCaption);
+    main().edD->end(false);
+    QTest::keyClicks(main().edD, QStringLiteral(" e altro"));
+    EXPECT_EQ(main().edD->text(), QStringLiteral("Domanda mandata alla coda e altro"));
+
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_EQ(main().Caption(), QString());
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    EXPECT_GT(printer().LastJobId(), 0);
+    ASSERT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+
+    const QString pdf = cups.OutputPdfs().constFirst();
+    const auto text = ReadPdf(pdf);
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->pages, 2) << "six moving lines take two pages";
+    EXPECT_TRUE(text->FindRun(QStringLiteral("Domanda mandata alla coda"), 0)) << text->Words().join(' ').toStdString();
+    for (int page = 0; page < text->pages; ++page)
+        EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page))
+            << "page " << page << " is text: " << text->Words(page).join(' ').toStdString();
+    EXPECT_TRUE(text->Find(QStringLiteral("Mutamento")));
+    for (const PdfImage& image : PdfImages(pdf)) {
+        EXPECT_LT(image.widthInches * image.heightInches, 4.0)
+            << "a page-sized picture on page " << image.page << ": the page was rasterised";
+        EXPECT_FALSE(image.masked) << "a soft-masked picture on page " << image.page;
+    }
+    ASSERT_EQ(cups.Jobs().size(), 1U);
+    EXPECT_EQ(cups.Jobs().front().id, printer().LastJobId());
+}
+
+TEST_F(PrintQueue, EveryRefusalOfThePrintSystemSaysErroreStampante)
+{
+    struct Case {
+        const char* name;
+        std::function<void(PrivateCups&)> fault;
+    };
+    const Case cases[] = {
+        {"the queue refuses jobs", [](PrivateCups& c) { ASSERT_TRUE(c.Reject()); }},
+        {"the queue was removed", [](PrivateCups& c) { ASSERT_TRUE(c.RemoveQueue()); }},
+    };
+    Finish(kAllMoving);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fault(cups);
+        const auto seen = AnswerNextModal(QStringLiteral("OK"));
+        main().mnuStampa->trigger();
+        EXPECT_TRUE(Until([&] { return seen->answered && !printer().Printing(); }, kJobMsec));
+        EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+        EXPECT_EQ(main().Caption(), QString());
+        EXPECT_TRUE(cups.Jobs().empty());
+        EXPECT_FALSE(printer().LastError().isEmpty());
+        DropPendingModalWaits();
+    }
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    EXPECT_TRUE(cups.OutputPdfs().isEmpty());
+    // The program goes on: Esc with no job leaves it.
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_FALSE(main().isVisible());
+}
+
+TEST_F(PrintQueue, NoPrintServerSaysErroreStampante)
+{
+    Finish(kAllMoving);
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    // The job's thread asks the environment for its server, as any new thread does.
+    qputenv("CUPS_SERVER", (folder.Path() + QStringLiteral("nobody.sock")).toLocal8Bit());
+    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    main().mnuStampa->trigger();
+    EXPECT_TRUE(Until([&] { return seen->answered && !printer().Printing(); }, kJobMsec));
+    qputenv("CUPS_SERVER", server);
+    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_EQ(main().Caption(), QString());
+}
+
+TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
+{
+    Finish(kAllMoving);
+    cups.Pause();
+    main().mnuStampa->trigger();
+    ASSERT_TRUE(printer().HandingOver());
+    QTest::qWait(500);
+    EXPECT_TRUE(printer().HandingOver()) << "the stopped spooler cannot have it yet";
+
+    const auto yes = AnswerNextModal(QStringLiteral("Yes"));
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_TRUE(yes->answered);
+    EXPECT_EQ(yes->text, QStringLiteral("Interrompere la Stampa.."));
+    EXPECT_EQ(main().Caption(), QString()) << "the caption back at once";
+    EXPECT_FALSE(printer().HandingOver());
+
+    // A second Esc while the job winds down leaves the program running, and the window answers.
+    main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_TRUE(main().isVisible());
+    Click(main().hbFinito);
+    EXPECT_FALSE(main().Finished());
+
+    cups.Resume();
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec));
+    ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec)) << cups.LogTail().toStdString();
+    QTest::qWait(1000);
+    EXPECT_TRUE(cups.OutputPdfs().isEmpty()) << "a page came out after Sì";
+    for (const PrivateCups::Job& job : cups.Jobs())
+        EXPECT_EQ(job.state, QStringLiteral("canceled")) << "job " << job.id;
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+}
+
+TEST_F(PrintQueue, NoWhileTheSpoolerIsStuckPrintsOnceItAnswers)
+{
+    Finish(kAllMoving);
+    cups.Pause();
+    main().mnuStampa->trigger();
+    const auto no = AnswerNextModal(QStringLiteral("No"));
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_TRUE(no->answered);
+    EXPECT_TRUE(printer().HandingOver());
+    EXPECT_EQ(main().Caption(), kPrintingCaption);
+    EXPECT_TRUE(main().isVisible());
+
+    cups.Resume();
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_EQ(main().Caption(), QString());
+    EXPECT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+}
+
+TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
+{
+    Finish(kAllMoving);
+    // A stopped printer keeps the job in its queue, whole, until it is cancelled.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cupsdisable"), {cups.Queue()}), 0);
+    // The question is open when the job reaches the queue: its end waits for the answer.
+    OnNextModal([&](QWidget* modal) {
+        EXPECT_TRUE(Until([&] { return cups.Jobs().size() == 1; }, kJobMsec, false));
+        QTest::qWait(1500);
+        EXPECT_EQ(main().Caption(), kPrintingCaption) << "the end is held while the user is asked";
+        modal->findChild<QAbstractButton*>(QStringLiteral("Yes"))->click();
+    });
+    main().mnuStampa->trigger();
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_EQ(main().Caption(), QString());
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec));
+    ASSERT_EQ(cups.Jobs().size(), 1U);
+    EXPECT_EQ(cups.Jobs().front().state, QStringLiteral("canceled"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cupsenable"), {cups.Queue()}), 0);
+    ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec));
+    QTest::qWait(1000);
+    EXPECT_TRUE(cups.OutputPdfs().isEmpty());
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+}
+
+TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    QElapsedTimer clock;
+    {
+        TPrinter printer;
+        printer.Device().setPrinterName(cups.Queue());
+        ASSERT_TRUE(printer.BeginDoc());
+        printer.Canvas().TextOut(100, 100, QStringLiteral("una pagina"));
+        cups.Pause();
+        ASSERT_TRUE(printer.EndDoc());
+        ASSERT_TRUE(printer.HandingOver());
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 8000) << "the program's end waited for a stopped spooler";
+    cups.Resume();
+}
