@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
+#include "platform/PrinterSetup.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
 #include "print/ReadingPrintout.h"
@@ -23,7 +24,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPrintDialog>
 #include <QWindow>
 
 namespace {
@@ -481,8 +481,7 @@ void TfrmQel::ImpostaClick()
     if (m_printer.Printing())
         return;
     // The printer and settings chosen here are the ones the next printout uses.
-    QPrintDialog dialog(&m_printer.Device(), this);
-    RunModal(dialog);
+    ExecutePrinterSetup(m_printer.Device(), this);
 }
 
 void TfrmQel::mnuAClick()

@@ -9,8 +9,13 @@
 #include "windows/Qel_Inf.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +32,46 @@ constexpr double kTextColumn = kBodyColumn + 5;
 constexpr double kMutamentoReserve = 50;
 constexpr double kContinuationTop = 10;
 constexpr double kIdentificationLeft = 5;
+// The room kept free beside "Segue ->" at the foot of a page.
+constexpr double kMarkGap = 1;
+
+struct FontStyle {
+    int points = 10;
+    bool bold = false;
+};
+
+constexpr FontStyle kText{10};
+constexpr FontStyle kLabel{12};
+constexpr FontStyle kBoldLabel{12, true};
+
+// One line of the body: the texts that stand on it, at its top on the page.
+struct BodyLine {
+    struct Text {
+        double x = 0;
+        bool endsAtX = false; // right-aligned on x
+        FontStyle font;
+        QString text;
+    };
+    double top = 0;
+    std::vector<Text> texts;
+    // A heading: left alone at the foot of a page it would announce nothing.
+    bool keepWithNext = false;
+    bool mutamento = false; // the Mutamento's first line
+};
+
+// The logo on white: a picture with transparency makes the print system send the whole page
+// as one bitmap, and on white paper the two look the same.
+QPixmap OpaqueLogo(qreal ratio)
+{
+    const QPixmap jester = JesterPicture(ratio);
+    QImage flat(jester.size(), QImage::Format_RGB32);
+    flat.setDevicePixelRatio(jester.devicePixelRatio());
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawPixmap(0, 0, jester);
+    painter.end();
+    return QPixmap::fromImage(flat);
+}
 
 class ReadingPage {
 public:
@@ -47,26 +92,24 @@ public:
         m_pageRight = std::trunc(m_page.PageWidthMm()) - 1;
         m_pageBottom = std::trunc(m_page.PageHeightMm()) - 1;
         m_page.SetTextRightMm(m_pageRight);
-        int pages = 1;
-        double mutamentoTop = 0;
 
         Heading(now);
         Question();
         m_bodyY = kBodyTop;
-        SignBlock(QStringLiteral("Segno"), m_reading.segno);
+        SignBlock(QStringLiteral("Segno"), m_reading.segno, false);
         SemiBlock();
         if (m_reading.moving) {
-            if (m_bodyY + kMutamentoReserve > m_pageBottom) {
-                PageBreak();
-                ++pages;
-            }
-            mutamentoTop = m_bodyY;
-            SignBlock(QStringLiteral("Mutamento"), m_reading.mutamento);
+            if (m_bodyY + kMutamentoReserve > m_pageBottom)
+                BreakBefore(m_bodyY);
+            SignBlock(QStringLiteral("Mutamento"), m_reading.mutamento, true);
         }
+        DrawPending();
         IdentificationLine();
+        m_bodyEnds.push_back(m_bodyEnd);
         m_page.PrintEnd();
         if (layout)
-            *layout = {m_pageRight, m_pageBottom, pages, mutamentoTop};
+            *layout = {m_pageRight, m_pageBottom, static_cast<int>(m_bodyEnds.size()), m_mutamentoTop,
+                       m_bodyEnds};
         return true;
     }
 
@@ -78,6 +121,13 @@ private:
         font.setBold(bold);
         font.setItalic(italic);
         m_page.Canvas().SetFont(font);
+    }
+
+    void SetFont(FontStyle style) { SetFont(style.points, style.bold); }
+
+    double TextWidthMm(const QString& text)
+    {
+        return m_page.Canvas().TextWidth(text) / m_page.State().ScaleX;
     }
 
     void TextAt(double x, double y, const QString& text)
@@ -100,7 +150,7 @@ private:
         // Drawn at the size it takes on paper, so that it stays sharp.
         const qreal ratio = std::max(static_cast<qreal>(logo.Width()) / kJesterWidth,
                                      static_cast<qreal>(logo.Height()) / kJesterHeight);
-        m_page.DrawPicture(logo, JesterPicture(std::max<qreal>(1, ratio)));
+        m_page.DrawPicture(logo, OpaqueLogo(std::max<qreal>(1, ratio)));
 
         SetFont(14, true);
         TextAt(kTitleLeft, kHeadingTop, m_reading.title);
@@ -122,55 +172,51 @@ private:
         TextAt(kTitleLeft, kQuestionTop, m_reading.question);
     }
 
-    // The block's lines from the body's line on, one line step apart.
-    void BlockLines()
+    // The block's lines from the body's line on, one line step apart, the first beside the label.
+    void LabelledLines(const QString& label)
     {
-        for (const ShortString& line : ShownLines(m_block)) {
-            TextAt(kTextColumn, m_bodyY, ToQString(line));
+        BodyLine line{m_bodyY, {{kLabelRight, true, kLabel, label}}};
+        for (const ShortString& text : ShownLines(m_block)) {
+            line.top = m_bodyY;
+            line.texts.push_back({kTextColumn, false, kText, ToQString(text)});
+            Put(std::exchange(line, {}));
             m_bodyY += m_lineStep;
         }
+        if (!line.texts.empty())
+            Put(std::move(line)); // a label without text
     }
 
-    void SignBlock(const QString& label, const PrintedSign& sign)
+    void SignBlock(const QString& label, const PrintedSign& sign, bool mutamento)
     {
-        SetFont(12, true);
-        TextEndingAt(kLabelRight, m_bodyY, label);
-        TextAt(kBodyColumn, m_bodyY, sign.name);
-
-        SetFont(10);
+        SetFont(kText);
         MeasureLine();
+        Put({.top = m_bodyY,
+             .texts = {{kLabelRight, true, kBoldLabel, label}, {kBodyColumn, false, kBoldLabel, sign.name}},
+             .mutamento = mutamento});
         m_bodyY += 2 * m_lineStep;
-        TextEndingAt(kLabelRight, m_bodyY, QStringLiteral("Sopra"));
-        TextAt(kTextColumn, m_bodyY, sign.upper);
+        const auto captioned = [this](const char* caption, const QString& text) {
+            Put({m_bodyY,
+                 {{kLabelRight, true, kText, QString::fromLatin1(caption)},
+                  {kTextColumn, false, kText, text}}});
+        };
+        captioned("Sopra", sign.upper);
         m_bodyY += m_lineStep;
-        TextEndingAt(kLabelRight, m_bodyY, QStringLiteral("Sotto"));
-        TextAt(kTextColumn, m_bodyY, sign.lower);
+        captioned("Sotto", sign.lower);
         m_bodyY += m_lineStep + 1;
-        TextEndingAt(kLabelRight, m_bodyY, QStringLiteral("Intrinsechi"));
-        TextAt(kTextColumn, m_bodyY, sign.intrinsic);
+        captioned("Intrinsechi", sign.intrinsic);
         m_bodyY += 2 * m_lineStep;
 
-        SetFont(12);
-        TextEndingAt(kLabelRight, m_bodyY, QStringLiteral("Sentenza"));
-        SetFont(10);
-        MeasureLine();
         ReadSentence(m_book, sign.index, m_block);
-        BlockLines();
+        LabelledLines(QStringLiteral("Sentenza"));
         m_bodyY += m_lineStep;
-
-        SetFont(12);
-        TextEndingAt(kLabelRight, m_bodyY, QStringLiteral("Immagine"));
-        SetFont(10);
         ReadImage(m_book, sign.index, m_block);
-        BlockLines();
+        LabelledLines(QStringLiteral("Immagine"));
         m_bodyY += m_lineStep;
     }
 
     void SemiBlock()
     {
-        SetFont(12, true);
-        TextEndingAt(kLabelRight, m_bodyY, QStringLiteral("Semi"));
-        SetFont(10);
+        BodyLine line{m_bodyY, {{kLabelRight, true, kBoldLabel, QStringLiteral("Semi")}}};
         int count = 0;
         for (int k = 0; k < kLineCount; ++k) {
             const ShortString& suit = m_reading.suitNames[k];
@@ -181,13 +227,96 @@ private:
             if (count > 0)
                 m_bodyY += m_lineStep;
             ++count;
-            TextAt(kBodyColumn, m_bodyY, ToQString(suit) + ToQString(PositionPhrase[k]));
-            for (const ShortString& line : ShownLines(m_block)) {
+            const std::vector<ShortString> texts = ShownLines(m_block);
+            line.top = m_bodyY;
+            line.texts.push_back({kBodyColumn, false, kText, ToQString(suit) + ToQString(PositionPhrase[k])});
+            line.keepWithNext = !texts.empty();
+            Put(std::exchange(line, {}));
+            for (const ShortString& text : texts) {
                 m_bodyY += m_lineStep;
-                TextAt(kTextColumn, m_bodyY, ToQString(line));
+                Put({m_bodyY, {{kTextColumn, false, kText, ToQString(text)}}});
             }
         }
+        if (count == 0)
+            Put(std::move(line));
         m_bodyY += 2 * m_lineStep;
+    }
+
+    double Bottom(const BodyLine& line)
+    {
+        double height = 0;
+        for (const BodyLine::Text& t : line.texts) {
+            SetFont(t.font);
+            height = std::max(height, m_page.TextHeightMm(t.text));
+        }
+        return line.top + height;
+    }
+
+    // Whether "Segue ->" at the foot of the page would stand on the line.
+    bool UnderMark(const BodyLine& line)
+    {
+        SetFont(8, false, true);
+        const QString mark = QStringLiteral("Segue ->");
+        const double markLeft = m_pageRight - TextWidthMm(mark);
+        const double markTop = m_pageBottom - m_page.TextHeightMm(mark);
+        if (Bottom(line) <= markTop)
+            return false;
+        for (const BodyLine::Text& t : line.texts) {
+            SetFont(t.font);
+            const double right = t.endsAtX ? t.x : std::min(m_pageRight, t.x + TextWidthMm(t.text));
+            if (right > markLeft - kMarkGap)
+                return true;
+        }
+        return false;
+    }
+
+    // The page's last lines are drawn only when the next one is known to fit, so that a page
+    // break can still take them along: the last line, and the heading before it.
+    void Put(BodyLine line)
+    {
+        if (line.top > kContinuationTop && Bottom(line) > m_pageBottom)
+            line.top += BreakBefore(line.top);
+        if (m_pending.empty() || !m_pending.back().keepWithNext)
+            DrawPending();
+        m_pending.push_back(std::move(line));
+    }
+
+    void DrawPending()
+    {
+        for (const BodyLine& line : m_pending) {
+            for (const BodyLine::Text& t : line.texts) {
+                SetFont(t.font);
+                if (t.endsAtX)
+                    TextEndingAt(t.x, line.top, t.text);
+                else
+                    TextAt(t.x, line.top, t.text);
+            }
+            m_bodyEnd = std::max(m_bodyEnd, Bottom(line));
+            if (line.mutamento)
+                m_mutamentoTop = line.top;
+            m_pageHasText = true;
+        }
+        m_pending.clear();
+    }
+
+    // Ends the page before what starts at top on it, which goes on at the top of the next page
+    // with the rest of the body; returns how far that moves it. The lines not drawn yet go
+    // along when the last is a heading or when the mark would cover it, unless nothing would
+    // be left on the page.
+    double BreakBefore(double top)
+    {
+        const bool carry = !m_pending.empty() && m_pageHasText &&
+                           (m_pending.back().keepWithNext || UnderMark(m_pending.back()));
+        if (carry)
+            top = m_pending.front().top;
+        else
+            DrawPending();
+        PageBreak();
+        const double shift = kContinuationTop - top;
+        m_bodyY += shift;
+        for (BodyLine& line : m_pending)
+            line.top += shift;
+        return shift;
     }
 
     void PageBreak()
@@ -198,7 +327,9 @@ private:
         const QString mark = QStringLiteral("Segue ->");
         TextEndingAt(m_pageRight, m_pageBottom - m_page.TextHeightMm(mark), mark);
         m_printer.NewPage();
-        m_bodyY = kContinuationTop;
+        m_bodyEnds.push_back(m_bodyEnd);
+        m_bodyEnd = 0;
+        m_pageHasText = false;
     }
 
     void IdentificationLine()
@@ -219,6 +350,11 @@ private:
     double m_pageBottom = 0;
     double m_bodyY = kBodyTop;
     double m_lineStep = 0;
+    std::vector<BodyLine> m_pending;
+    bool m_pageHasText = true; // the first page has its heading
+    double m_bodyEnd = 0;
+    std::vector<double> m_bodyEnds;
+    double m_mutamentoTop = 0;
 };
 
 } // namespace

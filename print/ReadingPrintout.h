@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class TPrinter;
 
@@ -35,7 +36,8 @@ struct PrintoutLayout {
     double pageRight = 0;
     double pageBottom = 0;
     int pages = 0;
-    double mutamentoTop = 0; // the Mutamento's first line, 0 without one
+    double mutamentoTop = 0;      // the Mutamento's first line, 0 without one
+    std::vector<double> bodyEnds; // by page, the bottom of its lowest line of the body
 };
 
 // Prints the reading on the printer in portrait: a heading with the logo, the title, the date

@@ -136,7 +136,7 @@ TEST_F(PrintPageTest, BeginReadsTheDeviceAndPlacesTextInMillimetres)
 
     const auto text = Read();
     if (!text)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps)";
     EXPECT_EQ(text->Words(), (QStringList{"Sinistra", "Destra"})) << "the empty text drew nothing";
     const PdfWord* left = text->Find(QStringLiteral("Sinistra"));
     ASSERT_TRUE(left);
@@ -161,7 +161,7 @@ TEST_F(PrintPageTest, FrameAndPicture)
     page.PrintEnd();
 
     if (!HavePdfTools())
-        GTEST_SKIP() << "pdftoppm is not installed";
+        FAIL() << "pdftoppm is not installed (tools/install-deps)";
     // At the printer's own resolution a device pixel is a pixel of the picture.
     const QImage image = RenderPdfPage(pdf, 0, 300);
     ASSERT_FALSE(image.isNull());
@@ -205,7 +205,7 @@ TEST_F(PrintPageTest, RotatedTextHasItsOwnFontAndLeavesTheCanvasAlone)
 
     const auto text = Read();
     if (!text)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps)";
     const PdfWord* first = text->FindRun(QStringLiteral("legge verso l'alto"));
     ASSERT_TRUE(first) << text->Words().join(QLatin1Char('|')).toStdString();
     // Upward: the first word at the bottom, the letters to the right of x.
@@ -246,7 +246,7 @@ TEST_F(PrintPageTest, TextPastTheRightLimitIsCutThereAndTheUserTold)
 
     const auto text = Read();
     if (!text)
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps)";
     EXPECT_FALSE(text->Find(QStringLiteral("fuori"))) << "a text that starts past the limit is left out";
     EXPECT_FALSE(text->Find(QStringLiteral("pagina")));
     ASSERT_TRUE(text->FindRun(QStringLiteral("questa riga va")));

@@ -11,6 +11,9 @@
 #include "UiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -73,7 +76,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
-        folder.PutBook(QStringLiteral(QEL_BOOK));
+        PutBook();
         app = std::make_unique<Application>(g_argc, g_argv);
         w = CreateQelWindows(*app, folder.Path());
         main().show();
@@ -89,6 +92,8 @@ protected:
             printer().Abort();
         Until([&] { return !printer().Printing(); }, 20000);
     }
+
+    virtual void PutBook() { folder.PutBook(QStringLiteral(QEL_BOOK)); }
 
     TfrmQel& main() { return *w.frmQel; }
     TPrinter& printer() { return main().Printer(); }
@@ -130,6 +135,12 @@ protected:
     std::unique_ptr<Application> app;
     QelWindows w;
     QStringList unexpected;
+};
+
+// The same on a book whose every block is as long as a block can be.
+class PrintQueueLongBook : public PrintQueue {
+protected:
+    void PutBook() override { folder.PutFile(QStringLiteral("QEL.TXT"), QByteArray::fromStdString(LongBook())); }
 };
 
 } // namespace
@@ -311,4 +322,114 @@ TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
     }
     EXPECT_LT(clock.elapsed(), 8000) << "the program's end waited for a stopped spooler";
     cups.Resume();
+}
+
+TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
+{
+    struct Seen {
+        QString destination;
+        QString file;
+        QString accept;
+        bool lastEntry = false;
+    };
+    // Opens the setup, notes what it shows and answers OK or Annulla.
+    const auto setup = [&](bool ok = true) {
+        Seen seen;
+        OnNextModal([&](QWidget* modal) {
+            auto* destinations = modal->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = modal->findChild<QDialogButtonBox*>();
+            if (!destinations || !file || !buttons) {
+                ADD_FAILURE() << "not the print setup";
+                modal->close();
+                return;
+            }
+            seen.destination = destinations->currentText();
+            seen.lastEntry = destinations->currentIndex() == destinations->count() - 1;
+            seen.file = file->text();
+            for (QAbstractButton* button : buttons->buttons())
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    seen.accept = button->text();
+            if (ok)
+                qobject_cast<QDialog*>(modal)->accept();
+            else
+                qobject_cast<QDialog*>(modal)->reject();
+        });
+        main().Imposta->trigger();
+        return seen;
+    };
+
+    Seen seen = setup();
+    EXPECT_EQ(seen.destination, cups.Queue());
+    EXPECT_EQ(seen.accept, QStringLiteral("OK"));
+    EXPECT_EQ(printer().Device().printerName(), cups.Queue()) << "OK keeps the queue";
+
+    // A file chosen before (as the dialog's file entry sets it) is what it opens on next time.
+    const QString pdf = folder.Path() + QStringLiteral("scelta.pdf");
+    printer().Device().setPrinterName(QString());
+    printer().Device().setOutputFormat(QPrinter::PdfFormat);
+    printer().Device().setOutputFileName(pdf);
+    seen = setup();
+    EXPECT_TRUE(seen.lastEntry) << "opened on " << seen.destination.toStdString();
+    EXPECT_EQ(seen.file, pdf);
+    EXPECT_EQ(printer().Device().outputFileName(), pdf) << "OK keeps the file";
+    EXPECT_EQ(printer().Device().outputFormat(), QPrinter::PdfFormat);
+
+    // Cancelled, it leaves the destination as it was.
+    seen = setup(false);
+    EXPECT_TRUE(seen.lastEntry);
+    EXPECT_EQ(printer().Device().outputFileName(), pdf) << "Annulla keeps the file";
+    EXPECT_EQ(printer().Device().outputFormat(), QPrinter::PdfFormat);
+
+    // And the next printout goes there, with no spooler.
+    Finish(kAllMoving);
+    main().mnuStampa->trigger();
+    EXPECT_FALSE(printer().Printing());
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_TRUE(cups.Jobs().empty());
+}
+
+TEST_F(PrintQueueLongBook, SixMovingLinesOfTheLongestTextsLoseNoLineOnTheWayThroughTheQueue)
+{
+    Finish(kAllMoving);
+    const Reading& reading = main().CurrentReading();
+    main().mnuStampa->trigger();
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    ASSERT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+    const auto text = ReadPdf(cups.OutputPdfs().constFirst());
+    ASSERT_TRUE(text);
+    ASSERT_EQ(text->pages, 2) << "the longest reading there can be";
+
+    // Every line of both signs' texts and of the six moving lines, in the order the book has
+    // them.
+    QStringList lines;
+    for (const int sign : {int{reading.signIndex}, int{reading.changedIndex}}) {
+        for (int i = 1; i <= kTextBlockSize; ++i)
+            lines << QStringLiteral("sen%1.%2 della sentenza").arg(sign).arg(i);
+        for (int i = 1; i <= kTextBlockSize; ++i)
+            lines << QStringLiteral("imm%1.%2 dell'immagine").arg(sign).arg(i);
+        if (sign != reading.signIndex)
+            continue;
+        for (int p = 0; p < kLineCount; ++p)
+            for (int i = 1; i <= kTextBlockSize; ++i)
+                lines << QStringLiteral("seme%1.%2.%3 del seme").arg(sign).arg(p).arg(i);
+    }
+    const QStringList words = text->Words();
+    const QString all = words.join(' ');
+    qsizetype from = 0;
+    for (const QString& line : lines) {
+        const qsizetype at = all.indexOf(line, from);
+        EXPECT_GE(at, 0) << "lost or out of order: " << line.toStdString();
+        if (at >= 0)
+            from = at + line.size();
+    }
+    // None below PageBottom, whole millimetres from the top of an A4 page.
+    for (const PdfWord& word : text->words)
+        EXPECT_LE(word.yMax, 296.3) << word.text.toStdString() << " on page " << word.page + 1;
+    for (int page = 0; page < text->pages; ++page) {
+        EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page)) << "page " << page + 1;
+        EXPECT_EQ(text->FindRun(QStringLiteral("Segue ->"), page) != nullptr, page + 1 < text->pages)
+            << "page " << page + 1;
+    }
 }

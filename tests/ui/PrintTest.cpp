@@ -7,6 +7,7 @@
 #include "platform/Printer.h"
 #include "print/ReadingPrintout.h"
 
+#include "CupsFixture.h"
 #include "PrintTestSupport.h"
 #include "UiTestSupport.h"
 
@@ -17,49 +18,21 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr double kMm = 0.15; // what the device's pixels and whole points allow
 const QDateTime kNow(QDate(2024, 3, 7), QTime(9, 5, 41));
-
-// The header of line position p: "Fiori" for a line of value 1, "Cuori" for one of value 0.
-using Headers = std::array<const char*, kLineCount>;
-
-struct SectionShape {
-    HexagramIndex index = 0;
-    int sentenza = 3;
-    int immagine = 2;
-    Headers headers{"Cuori", "Cuori", "Cuori", "Cuori", "Cuori", "Cuori"};
-    std::array<int, kLineCount> lineTexts{2, 2, 2, 2, 2, 2};
-};
-
-// A section of the book's format whose lines name what they are: "sen7.1" is the first
-// Sentenza line of the section of index 7, "seme7.2.3" the third line of its position 2.
-std::string Section(const SectionShape& s)
-{
-    const std::string n = std::to_string(s.index);
-    std::string out = "[" + std::to_string(s.index + 1) + "]\r\n";
-    out += "Nome " + n + "\r\nSopra " + n + "\r\nSotto " + n + "\r\nIntrinseci " + n + "\r\nSentenza\r\n";
-    for (int i = 1; i <= s.sentenza; ++i)
-        out += "sen" + n + "." + std::to_string(i) + " della sentenza\r\n";
-    out += "[Immagine]\r\n";
-    for (int i = 1; i <= s.immagine; ++i)
-        out += "imm" + n + "." + std::to_string(i) + " dell'immagine\r\n";
-    for (int p = 0; p < kLineCount; ++p) {
-        out += "[" + std::string(s.headers[p]) + std::string(PositionPhrase[p]) + "]\r\n";
-        for (int i = 1; i <= s.lineTexts[p]; ++i)
-            out += "seme" + n + "." + std::to_string(p) + "." + std::to_string(i) + " del seme\r\n";
-    }
-    return out;
-}
 
 PrintedSign Sign(HexagramIndex index, const QString& name)
 {
@@ -80,6 +53,106 @@ PrintedReading Still()
     return r;
 }
 
+// Every line position moving, of value 0: the Segno's headers are all Cuori.
+PrintedReading AllMoving()
+{
+    PrintedReading r = Still();
+    r.moving = true;
+    r.suitNames = {"Cuori", "Cuori", "Cuori", "Cuori", "Cuori", "Cuori"};
+    return r;
+}
+
+// The rows a sign block prints of a section, each as its label and its text joined by "|".
+QStringList SignRows(const QString& label, const PrintedSign& sign, const SectionShape& s)
+{
+    QStringList rows{label + "|" + sign.name, "Sopra|" + sign.upper, "Sotto|" + sign.lower,
+                     "Intrinsechi|" + sign.intrinsic};
+    for (int i = 1; i <= s.sentenza; ++i)
+        rows << (i == 1 ? "Sentenza|" : "|") + QStringLiteral("sen%1.%2 della sentenza").arg(s.index).arg(i);
+    for (int i = 1; i <= s.immagine; ++i)
+        rows << (i == 1 ? "Immagine|" : "|") + QStringLiteral("imm%1.%2 dell'immagine").arg(s.index).arg(i);
+    return rows;
+}
+
+// The Semi block's rows when every position moves and the book has its header.
+QStringList SemiRows(const SectionShape& s)
+{
+    QStringList rows;
+    for (int p = 0; p < kLineCount; ++p) {
+        rows << (p == 0 ? "Semi|" : "|") + QString::fromLatin1(s.headers[p]) +
+                    QString::fromStdString(std::string(PositionPhrase[p]));
+        for (int i = 1; i <= s.lineTexts[p]; ++i)
+            rows << "|" + QStringLiteral("seme%1.%2.%3").arg(s.index).arg(p).arg(i) +
+                        QString::fromStdString(s.lineTail);
+    }
+    return rows;
+}
+
+// A row of the body as the PDF shows it: the words left of the body column, "|", the words
+// right of it.
+struct PrintedRow {
+    int page = 0;
+    double top = 0;
+    double bottom = 0;
+    QString text;
+};
+
+// The body's rows page by page from the top, without the first page's heading, the
+// identification line and the "Segue ->" mark.
+std::vector<PrintedRow> BodyRows(const PdfText& text)
+{
+    std::vector<const PdfWord*> words;
+    for (const PdfWord& w : text.words) {
+        const bool heading = w.page == 0 && w.yMin < 34.5;
+        const bool mark = w.text == QStringLiteral("Segue") || w.text == QStringLiteral("->");
+        if (!heading && !mark && w.xMax > 10)
+            words.push_back(&w);
+    }
+    std::sort(words.begin(), words.end(), [](const PdfWord* a, const PdfWord* b) {
+        return std::pair(a->page, a->yMin) < std::pair(b->page, b->yMin);
+    });
+    std::vector<PrintedRow> rows;
+    std::vector<const PdfWord*> row;
+    const auto close = [&] {
+        std::sort(row.begin(), row.end(),
+                  [](const PdfWord* a, const PdfWord* b) { return a->xMin < b->xMin; });
+        QStringList label;
+        QStringList line;
+        PrintedRow out{row.front()->page, row.front()->yMin, 0, {}};
+        for (const PdfWord* w : row) {
+            (w->xMax < 44 ? label : line) << w->text;
+            out.top = std::min(out.top, w->yMin);
+            out.bottom = std::max(out.bottom, w->yMax);
+        }
+        out.text = label.join(' ') + "|" + line.join(' ');
+        rows.push_back(out);
+        row.clear();
+    };
+    for (const PdfWord* w : words) {
+        // A label's top lies a little off its line's: rows are four millimetres apart.
+        if (!row.empty() && (w->page != row.front()->page || w->yMin - row.front()->yMin > 1.5))
+            close();
+        row.push_back(w);
+    }
+    if (!row.empty())
+        close();
+    return rows;
+}
+
+// A moving line's heading, the first beside the Semi label.
+bool IsHeading(const PrintedRow& row)
+{
+    return row.text.startsWith(QStringLiteral("|Cuori")) || row.text.startsWith(QStringLiteral("Semi|"));
+}
+
+QStringList Texts(const std::vector<PrintedRow>& rows)
+{
+    QStringList out;
+    for (const PrintedRow& r : rows)
+        out << r.text;
+    return out;
+}
+
 // The printout of a reading on a made book, to a PDF of the test's own.
 class Printout : public ::testing::Test {
 protected:
@@ -90,7 +163,7 @@ protected:
         pdf = dir.path() + QStringLiteral("/reading.pdf");
         PrintToPdf(printer.Device(), pdf);
         if (!HavePdfTools())
-            GTEST_SKIP() << "poppler's pdftotext and pdftoppm are not installed";
+            FAIL() << "poppler's pdftotext and pdftoppm are not installed (tools/install-deps)";
     }
 
     PdfText Print(const std::vector<SectionShape>& sections, const PrintedReading& reading)
@@ -277,11 +350,14 @@ TEST_F(Printout, LongSemiPutTheMutamentoOnASecondPage)
     reading.suitNames = {"Fiori", "Fiori", "Cuori", "Fiori", "Cuori", "Fiori"};
     SectionShape segno{.index = 10, .sentenza = 10, .immagine = 10};
     segno.headers = {"Fiori", "Fiori", "Cuori", "Fiori", "Cuori", "Fiori"};
-    segno.lineTexts = {10, 10, 10, 10, 10, 10};
+    // The Semi's last line still fits the first page; what follows it would not.
+    segno.lineTexts = {4, 4, 4, 4, 4, 4};
     const PdfText text = Print({segno, {.index = 20}}, reading);
     ASSERT_EQ(text.pages, 2);
     EXPECT_EQ(layout.pages, 2);
     EXPECT_NEAR(layout.mutamentoTop, 10, 1e-9);
+    const PdfWord& lastSeme = At(text, QStringLiteral("seme10.5.4"), 0);
+    EXPECT_LE(lastSeme.yMax, 296 + kMm);
 
     // Page 1: "Segue ->" ending at PageRight and standing on PageBottom, whole on the page;
     // and the identification line.
@@ -299,6 +375,111 @@ TEST_F(Printout, LongSemiPutTheMutamentoOnASecondPage)
     EXPECT_FALSE(text.Find(QStringLiteral("07.03.2024"), 1));
     EXPECT_FALSE(text.Find(QStringLiteral("Segue"), 1));
     EXPECT_TRUE(text.FindRun(QStringLiteral("versione c.c.g"), 1));
+}
+
+TEST_F(Printout, LongReadingsGoOnOverThePagesWithNothingLost)
+{
+    // Each case lengthens the Segno's texts by one line, so that the foot of the first page
+    // falls on the next line of the body: in the long Semi, on each of the eleven of a group
+    // (its heading and its ten lines), also with lines that run under "Segue ->"; in the
+    // Mutamento, on each of its lines from the end of its Sentenza on, as the reserve before
+    // it keeps the lines above from the foot.
+    struct Case {
+        int sentenza;
+        int immagine;
+        int lineTexts;
+        bool wide = false;
+    };
+    std::vector<Case> cases{{10, 10, 10}};
+    for (int n = 2; n <= 13; ++n) {
+        cases.push_back({std::min(n - 1, 10), n - std::min(n - 1, 10), 10});
+        cases.push_back({std::min(n - 1, 10), n - std::min(n - 1, 10), 10, true});
+    }
+    for (int n = 6; n <= 19; ++n)
+        cases.push_back({std::min(n - 1, 10), n - std::min(n - 1, 10), 3});
+
+    std::string wideTail = " del seme";
+    for (int i = 0; i < 13; ++i)
+        wideTail += " largo";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sentenza " << c.sentenza << ", immagine " << c.immagine
+                                        << ", semi " << c.lineTexts << (c.wide ? " wide" : ""));
+        const PrintedReading reading = AllMoving();
+        SectionShape segno{.index = 10, .sentenza = c.sentenza, .immagine = c.immagine};
+        segno.lineTexts.fill(c.lineTexts);
+        if (c.wide)
+            segno.lineTail = wideTail;
+        const SectionShape mutamento{.index = 20, .sentenza = 10, .immagine = 10};
+        const PdfText text = Print({segno, mutamento}, reading);
+        ASSERT_GE(text.pages, 2);
+        ASSERT_EQ(layout.pages, text.pages);
+        ASSERT_EQ(layout.bodyEnds.size(), static_cast<std::size_t>(text.pages));
+
+        // Every line, whole and in order; a label on its first line's row.
+        const std::vector<PrintedRow> rows = BodyRows(text);
+        const QStringList expected = SignRows("Segno", reading.segno, segno) + SemiRows(segno) +
+                                     SignRows("Mutamento", reading.mutamento, mutamento);
+        ASSERT_EQ(Texts(rows), expected);
+
+        const double step = Step10(text);
+        for (const PdfWord& w : text.words)
+            EXPECT_LE(w.yMax, 296 + 0.3) << w.text.toStdString() << " on page " << w.page + 1;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const PrintedRow& row = rows[i];
+            const bool firstOnPage = i == 0 || rows[i - 1].page != row.page;
+            const bool lastOnPage = i + 1 == rows.size() || rows[i + 1].page != row.page;
+            if (firstOnPage && row.page > 0) {
+                EXPECT_NEAR(row.top, 10, 0.3) << row.text.toStdString();
+            }
+            if (IsHeading(row)) {
+                EXPECT_FALSE(lastOnPage) << row.text.toStdString() << ": a heading without its line";
+            }
+            if (lastOnPage) {
+                EXPECT_NEAR(layout.bodyEnds[static_cast<std::size_t>(row.page)], row.bottom, 0.3);
+                EXPECT_LE(layout.bodyEnds[static_cast<std::size_t>(row.page)], layout.pageBottom);
+            }
+            // No page ends early: the room left is less than what went over needed, the
+            // line that did not fit and what went along with it, a heading before it, a line
+            // the mark would cover, the empty line before a label.
+            if (lastOnPage && i + 1 < rows.size()) {
+                const PrintedRow& next = rows[i + 1];
+                double needed = step;
+                if (IsHeading(next))
+                    needed += step;
+                else if (!next.text.startsWith('|'))
+                    needed += step + 1;
+                if (c.wide)
+                    needed += step;
+                if (!next.text.startsWith(QStringLiteral("Mutamento|"))) {
+                    EXPECT_LT(296 - row.bottom, needed) << row.text.toStdString();
+                }
+            }
+        }
+
+        double widest = 0;
+        for (int page = 0; page < text.pages; ++page) {
+            EXPECT_TRUE(text.FindRun(QStringLiteral("versione c.c.g"), page)) << "page " << page + 1;
+            const PdfWord* segue = text.FindRun(QStringLiteral("Segue ->"), page);
+            if (page + 1 == text.pages) {
+                EXPECT_FALSE(segue) << "the last page";
+                continue;
+            }
+            ASSERT_TRUE(segue) << "page " << page + 1;
+            EXPECT_NEAR(segue->yMax, 296, kMm);
+            EXPECT_NEAR(At(text, QStringLiteral("->"), page).xMax, 208, kMm);
+            for (const PdfWord& w : text.words) {
+                if (w.page != page || &w == segue || w.text == QStringLiteral("->"))
+                    continue;
+                widest = std::max(widest, w.xMax);
+                if (w.yMax > segue->yMin + kMm) {
+                    EXPECT_LT(w.xMax, segue->xMin) << w.text.toStdString() << " under the mark";
+                }
+            }
+            if (c.wide) {
+                EXPECT_GT(widest, segue->xMin) << "the lines reach under the mark";
+            }
+        }
+    }
 }
 
 TEST_F(Printout, TheIdentificationLineRunsUpTheLeftMargin)
@@ -344,6 +525,42 @@ TEST_F(Printout, AQuestionWiderThanThePageIsCutAtItsRightAndTheUserTold)
     }
     EXPECT_LE(right, 208 + kMm);
     EXPECT_GT(right, 200);
+}
+
+TEST_F(Printout, TheLogoIsOpaqueOnWhiteSoThatNoPageNeedsTransparency)
+{
+    Print({{.index = 10}}, Still());
+
+    QProcess tool;
+    tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    // Two heading lines, then a line an image: its type "image", where a soft mask is "smask".
+    const QStringList images =
+        QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(images.isEmpty()) << "the logo";
+    for (const QString& line : images)
+        EXPECT_EQ(line.simplified().section(' ', 2, 2), QStringLiteral("image")) << line.toStdString();
+
+    // Nor a soft mask or a constant alpha below one anywhere else.
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(file.readAll());
+    EXPECT_FALSE(bytes.contains(QRegularExpression(QStringLiteral(R"(/SMask\s*(?!/None)[^\s])"))));
+    static const QRegularExpression alpha(QStringLiteral(R"(/(?:ca|CA)\s+([\d.]+))"));
+    for (auto it = alpha.globalMatch(bytes); it.hasNext();)
+        EXPECT_EQ(it.next().captured(1).toDouble(), 1.0);
+
+    // White where the jester is not, his colours where he is: the cap's middle point is blue.
+    const QImage page = RenderPdfPage(pdf, 0, 300);
+    ASSERT_FALSE(page.isNull());
+    const auto grey = [&page](double x, double y) {
+        return qGray(page.pixel(static_cast<int>(std::lround(x * 300 / 25.4)),
+                                static_cast<int>(std::lround(y * 300 / 25.4))));
+    };
+    for (const auto& [x, y] : {std::pair{10.3, 10.3}, {24.2, 10.3}, {10.3, 29.7}, {24.2, 29.7}})
+        EXPECT_GT(grey(x, y), 240) << x << ", " << y;
+    EXPECT_LT(grey(17.25, 15), 128);
 }
 
 namespace {
@@ -410,8 +627,12 @@ protected:
 
 TEST_F(MainPrint, WithoutAPrinterStampaSaysErroreStampante)
 {
-    if (!QPrinterInfo::availablePrinterNames().isEmpty())
-        GTEST_SKIP() << "a printer is installed: the test would print on it";
+    // A print system with no printer in it, and the printer as Qt makes it then.
+    PrivateCups cups;
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    ASSERT_TRUE(cups.RemoveQueue());
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
+    printer().Device().setPrinterName(QString());
     Finish(kMoving);
     const auto seen = AnswerNextModal(QStringLiteral("OK"));
     main().mnuStampa->trigger();
@@ -443,7 +664,7 @@ TEST_F(MainPrint, StampaPrintsTheReadingOnScreenToTheChosenFile)
     ASSERT_TRUE(Printed());
 
     if (!HavePdfTools())
-        GTEST_SKIP() << "pdftotext is not installed";
+        FAIL() << "pdftotext is not installed (tools/install-deps)";
     const auto text = ReadPdf(pdf);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->pages, 1);

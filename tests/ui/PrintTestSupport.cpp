@@ -26,6 +26,38 @@ QString Unescaped(QString text)
 
 } // namespace
 
+std::string Section(const SectionShape& s)
+{
+    const std::string n = std::to_string(s.index);
+    std::string out = "[" + std::to_string(s.index + 1) + "]\r\n";
+    out += "Nome " + n + "\r\nSopra " + n + "\r\nSotto " + n + "\r\nIntrinseci " + n + "\r\nSentenza\r\n";
+    for (int i = 1; i <= s.sentenza; ++i)
+        out += "sen" + n + "." + std::to_string(i) + " della sentenza\r\n";
+    out += "[Immagine]\r\n";
+    for (int i = 1; i <= s.immagine; ++i)
+        out += "imm" + n + "." + std::to_string(i) + " dell'immagine\r\n";
+    for (int p = 0; p < kLineCount; ++p) {
+        out += "[" + std::string(s.headers[p]) + std::string(PositionPhrase[p]) + "]\r\n";
+        for (int i = 1; i <= s.lineTexts[p]; ++i)
+            out += "seme" + n + "." + std::to_string(p) + "." + std::to_string(i) + s.lineTail + "\r\n";
+    }
+    return out;
+}
+
+std::string LongBook()
+{
+    std::string bytes = "Un libro lungo di prova.\r\n";
+    for (int index = 0; index < 64; ++index) {
+        SectionShape s{.index = static_cast<HexagramIndex>(index), .sentenza = kTextBlockSize,
+                       .immagine = kTextBlockSize};
+        for (int p = 0; p < kLineCount; ++p)
+            s.headers[static_cast<std::size_t>(p)] = (index >> p) & 1 ? "Fiori" : "Cuori";
+        s.lineTexts.fill(kTextBlockSize);
+        bytes += Section(s);
+    }
+    return bytes;
+}
+
 void PrintToPdf(QPrinter& printer, const QString& file)
 {
     printer.setOutputFormat(QPrinter::PdfFormat);

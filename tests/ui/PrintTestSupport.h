@@ -1,13 +1,37 @@
 #pragma once
 
+#include "oracle/TextBook.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QPrinter;
+
+// The header of line position p: "Fiori" for a line of value 1, "Cuori" for one of value 0.
+using Headers = std::array<const char*, kLineCount>;
+
+struct SectionShape {
+    HexagramIndex index = 0;
+    int sentenza = 3;
+    int immagine = 2;
+    Headers headers{"Cuori", "Cuori", "Cuori", "Cuori", "Cuori", "Cuori"};
+    std::array<int, kLineCount> lineTexts{2, 2, 2, 2, 2, 2};
+    std::string lineTail = " del seme";
+};
+
+// A section of the book's format whose lines name what they are: "sen7.1" is the first
+// Sentenza line of the section of index 7, "seme7.2.3" the third line of its position 2.
+std::string Section(const SectionShape& s);
+
+// A whole book of the longest sections: every block has its ten lines, and each section's
+// line texts stand under the headers its moving lines look for.
+std::string LongBook();
 
 // Sends the printer's jobs to a PDF file on a whole A4 page without margins, so that a place
 // on the page in millimetres is the place the printout drew at.
