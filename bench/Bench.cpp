@@ -137,16 +137,20 @@ void BM_ReadJournalFile(benchmark::State& state)
     }
 }
 
-// One entry out of the middle, then the journal written anew in its place, as a deletion does.
+// One entry out of the middle, as a deletion does it: the file checked against what was read,
+// and written anew in its place.
 void BM_DeleteOneEntry(benchmark::State& state)
 {
+    const std::size_t middle[] = {kLargeJournal / 2};
     for (auto _ : state) {
-        Journal journal = g_work->large;
+        // Every round deletes from the whole journal again, and knows what it holds.
+        std::error_code error;
+        fs::copy_file(g_work->largeLog, g_work->deleteLog, fs::copy_options::overwrite_existing, error);
+        JournalStamp stamp = ReadJournalFile(g_work->deleteLog).stamp;
         const Clock::time_point start = Clock::now();
-        journal.erase(journal.begin() + static_cast<std::ptrdiff_t>(journal.size() / 2));
-        const JournalWriteStatus status = RewriteJournalFile(g_work->deleteLog, journal);
+        const JournalWriteStatus status = DeleteJournalEntries(g_work->deleteLog, stamp, middle);
         state.SetIterationTime(Seconds(start, Clock::now()));
-        if (status != JournalWriteStatus::Written)
+        if (error || status != JournalWriteStatus::Written)
             state.SkipWithError("the rewrite failed");
     }
 }

@@ -140,5 +140,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckEntry(load.entries[i]);
         ShowEntry(load.entries[i]);
     }
+
+    // A deletion of one entry leaves every other record exactly as it was, and the tail that
+    // was no record goes with it.
+    if (whole > 1) {
+        JournalStamp stamp = load.stamp;
+        const std::size_t gone[] = {data[0] % whole};
+        QEL_FUZZ_CHECK(DeleteJournalEntries(g_journal, stamp, gone) == JournalWriteStatus::Written);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_journal.c_str(), "rb"), &std::fclose);
+        QEL_FUZZ_CHECK(file);
+        std::string after(size, '\0');
+        after.resize(std::fread(after.data(), 1, after.size(), file.get()));
+        std::string expected(reinterpret_cast<const char*>(data), whole * kJournalEntrySize);
+        expected.erase(gone[0] * kJournalEntrySize, kJournalEntrySize);
+        QEL_FUZZ_CHECK(after == expected);
+    }
     return 0;
 }

@@ -6,13 +6,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
 #include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +63,15 @@ public:
         if (m_fd >= 0)
             ::close(m_fd);
     }
+    Fd(Fd&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    Fd& operator=(Fd&& other) noexcept
+    {
+        if (this != &other) {
+            Close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
 
@@ -74,21 +88,43 @@ private:
     int m_fd;
 };
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+// False with errno set; a write that takes nothing counts as a full disk.
+bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset)
 {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::pwrite(fd, data, size, offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
+        }
         data += n;
+        offset += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// As many bytes as there are up to size; -1 on a failed read.
+ssize_t ReadAllAt(int fd, std::uint8_t* data, std::size_t size, off_t offset)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, data + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
 }
 
 bool SyncFile(int fd)
@@ -107,7 +143,269 @@ void SyncFolder(const fs::path& folder)
         ::fsync(dir.get());
 }
 
+// How long a journal operation waits for another copy of the program to finish its own; one
+// that holds the journal longer (stopped in a debugger, say) makes the operation fail.
+constexpr chr::milliseconds kLockWait{5000};
+
+// Many records a read or write: one call per record is most of the time a large journal takes.
+constexpr std::size_t kBlockRecords = 512;
+
+std::span<const std::uint8_t, kJournalEntrySize> RecordAt(const std::vector<std::uint8_t>& block, std::size_t i)
+{
+    return std::span<const std::uint8_t, kJournalEntrySize>(block.data() + i * kJournalEntrySize,
+                                                            kJournalEntrySize);
+}
+
+enum class LockResult { Locked, Busy, Unsupported };
+
+LockResult LockFile(int fd, int how)
+{
+    const auto deadline = chr::steady_clock::now() + kLockWait;
+    for (;;) {
+        if (::flock(fd, how | LOCK_NB) == 0)
+            return LockResult::Locked;
+        if (errno == EINTR)
+            continue;
+        // A file system without locks: the journal is used as if no other copy ran.
+        if (errno != EWOULDBLOCK)
+            return LockResult::Unsupported;
+        if (chr::steady_clock::now() >= deadline)
+            return LockResult::Busy;
+        std::this_thread::sleep_for(chr::milliseconds(2));
+    }
+}
+
+enum class OpenResult { Opened, Missing, NotAFile, Failed };
+
+struct OpenJournal {
+    OpenResult result = OpenResult::Failed;
+    Fd fd{-1};
+    struct stat st {};
+    // False when the lock could not be had and the caller did not insist on it.
+    bool locked = false;
+};
+
+// Opens the journal, refusing anything that is not a regular file (a FIFO would block, a
+// device give bytes without end), and locks it against the other copies of the program. The
+// lock belongs to the file the name led to: once it is held, the name must still lead there,
+// for another copy may have replaced the file (a deletion's rename) or removed it meanwhile.
+OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequired)
+{
+    OpenJournal out;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+        if (!fd) {
+            out.result = errno == ENOENT || errno == ENOTDIR ? OpenResult::Missing : OpenResult::Failed;
+            return out;
+        }
+        if (::fstat(fd.get(), &out.st) != 0)
+            return out;
+        if (!S_ISREG(out.st.st_mode)) {
+            out.result = OpenResult::NotAFile;
+            return out;
+        }
+        const LockResult lock = LockFile(fd.get(), how);
+        if (lock == LockResult::Busy && lockRequired)
+            return out;
+        out.locked = lock == LockResult::Locked;
+        struct stat now {};
+        if (!out.locked ||
+            (::stat(path.c_str(), &now) == 0 && now.st_dev == out.st.st_dev && now.st_ino == out.st.st_ino)) {
+            out.result = OpenResult::Opened;
+            out.fd = std::move(fd);
+            return out;
+        }
+    }
+    return out;
+}
+
+// The file itself when the journal's name is a link to it.
+fs::path Target(const fs::path& path)
+{
+    std::error_code error;
+    if (fs::is_symlink(path, error)) {
+        fs::path resolved = fs::canonical(path, error);
+        if (!error)
+            return resolved;
+    }
+    return path;
+}
+
+// What a rewrite cut off by a crash left. Only called with the journal locked: any other
+// copy's rewrite holds the lock for as long as its new file exists.
+void RemoveStaleTemps(const fs::path& target)
+{
+    const std::string prefix = RewriteTempPrefix(target.filename().string());
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
+    }
+}
+
+// The stamp of the file's whole records, read from the start; empty on a failed read.
+std::optional<JournalStamp> StampOf(int fd, std::vector<std::uint8_t>& block)
+{
+    JournalStamp stamp;
+    for (off_t offset = 0;;) {
+        const ssize_t got = ReadAllAt(fd, block.data(), block.size(), offset);
+        if (got < 0)
+            return std::nullopt;
+        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
+        for (std::size_t i = 0; i < whole; ++i)
+            stamp.Add(RecordAt(block, i));
+        if (static_cast<std::size_t>(got) < block.size())
+            return stamp;
+        offset += got;
+    }
+}
+
+bool NoRoom(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+enum class TempResult { Written, Changed, NoTemp, Failed };
+
+// The kept records into a new file beside the journal, checked against `held` on the way,
+// which then takes the journal's place.
+TempResult RewriteThroughTemp(const OpenJournal& journal, const fs::path& target, JournalStamp& held,
+                              const std::vector<bool>& gone, std::vector<std::uint8_t>& block)
+{
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string name = (folder / RewriteTempPrefix(target.filename().string())).string() + "XXXXXX";
+    Fd temp(::mkostemp(name.data(), O_CLOEXEC));
+    if (!temp)
+        return TempResult::NoTemp;
+    auto fail = [&](int error) {
+        temp.Close();
+        ::unlink(name.c_str());
+        return NoRoom(error) ? TempResult::NoTemp : TempResult::Failed;
+    };
+    // The new file is the old one to its owner and its readers.
+    if (::fchmod(temp.get(), journal.st.st_mode & 07777) != 0)
+        return fail(errno);
+    if (::fchown(temp.get(), journal.st.st_uid, journal.st.st_gid) != 0 && ::geteuid() == 0)
+        return fail(errno);
+
+    JournalStamp seen;
+    JournalStamp written;
+    std::vector<std::uint8_t> out;
+    out.reserve(block.size());
+    off_t readAt = 0;
+    off_t writeAt = 0;
+    std::size_t position = 0;
+    for (;;) {
+        const ssize_t got = ReadAllAt(journal.fd.get(), block.data(), block.size(), readAt);
+        if (got < 0)
+            return fail(errno);
+        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
+        out.clear();
+        for (std::size_t i = 0; i < whole; ++i, ++position) {
+            seen.Add(RecordAt(block, i));
+            if (position < gone.size() && !gone[position]) {
+                written.Add(RecordAt(block, i));
+                out.insert(out.end(), block.begin() + static_cast<std::ptrdiff_t>(i * kJournalEntrySize),
+                           block.begin() + static_cast<std::ptrdiff_t>((i + 1) * kJournalEntrySize));
+            }
+        }
+        if (!WriteAllAt(temp.get(), out.data(), out.size(), writeAt))
+            return fail(errno);
+        writeAt += static_cast<off_t>(out.size());
+        if (static_cast<std::size_t>(got) < block.size())
+            break;
+        readAt += got;
+    }
+    if (!(seen == held)) {
+        fail(0);
+        return TempResult::Changed;
+    }
+    if (!SyncFile(temp.get()))
+        return fail(errno);
+    temp.Close();
+    if (::rename(name.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(name.c_str());
+        return error == EACCES || error == EPERM || error == EROFS ? TempResult::NoTemp : TempResult::Failed;
+    }
+    SyncFolder(folder);
+    held = written;
+    return TempResult::Written;
+}
+
+// The kept records moved down over the deleted ones, front to back, then the file cut to its
+// new length. Every record written goes to a place whose record is deleted or has already been
+// copied further down, so a crash midway leaves at worst a kept record twice (and deleted ones
+// after it), never loses one. The file's records must already be known to be `held`'s.
+bool RewriteInPlace(const OpenJournal& journal, JournalStamp& held, const std::vector<bool>& gone,
+                    std::vector<std::uint8_t>& block)
+{
+    const int fd = journal.fd.get();
+    JournalStamp written;
+    std::size_t position = 0;
+    std::size_t kept = 0;
+    for (off_t readAt = 0; position < gone.size();) {
+        const ssize_t got = ReadAllAt(fd, block.data(), block.size(), readAt);
+        if (got < 0)
+            return false;
+        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
+        for (std::size_t i = 0; i < whole && position < gone.size(); ++i, ++position) {
+            if (gone[position])
+                continue;
+            // One record a write: a write cut short by a kill then tears at most the record
+            // in hand, never several.
+            if (kept != position &&
+                !WriteAllAt(fd, block.data() + i * kJournalEntrySize, kJournalEntrySize,
+                            static_cast<off_t>(kept * kJournalEntrySize)))
+                return false;
+            written.Add(RecordAt(block, i));
+            ++kept;
+        }
+        if (static_cast<std::size_t>(got) < block.size())
+            break;
+        readAt += got;
+    }
+    while (::ftruncate(fd, static_cast<off_t>(kept * kJournalEntrySize)) != 0)
+        if (errno != EINTR)
+            return false;
+    if (!SyncFile(fd))
+        return false;
+    held = written;
+    return true;
+}
+
 } // namespace
+
+void JournalStamp::Add(std::span<const std::uint8_t, kJournalEntrySize> record)
+{
+    // Two independent lanes of 64 bits, each step of each one invertible: records that differ
+    // anywhere give different stamps but with a chance of about 2^-128.
+    auto mix = [this](std::uint64_t w) {
+        m_a = (m_a ^ w) * 0x9E3779B97F4A7C15;
+        m_a ^= m_a >> 29;
+        m_b = std::rotl((m_b + w) * 0xBF58476D1CE4E5B9, 23);
+        m_b ^= m_b >> 31;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= record.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, record.data() + i, 8);
+        mix(w);
+    }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, record.data() + i, record.size() - i);
+    mix(rest ^ (std::uint64_t{1} << 63));
+    ++m_records;
+}
+
+std::string RewriteTempPrefix(std::string_view name)
+{
+    return "." + std::string(name) + ".tmp-";
+}
 
 JournalRecord EncodeJournalEntry(const JournalEntry& entry)
 {
@@ -192,36 +490,35 @@ std::optional<CivilDateTime> CivilFromSavedAt(double savedAt)
 JournalLoad ReadJournalFile(const fs::path& path)
 {
     JournalLoad load;
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (status.type() == fs::file_type::not_found)
+    // A reading cannot harm the file: without the lock (another copy holds it too long) the
+    // journal is read all the same, and a deletion later finds out whether it changed.
+    OpenJournal journal = OpenLocked(path, O_RDONLY, LOCK_SH, false);
+    switch (journal.result) {
+    case OpenResult::Opened:
+        break;
+    case OpenResult::Missing:
         return load;
-    // What cannot even be looked at is not read, nor a device or a folder: they could give
-    // bytes without end, or none at all.
-    if (!fs::is_regular_file(status)) {
+    case OpenResult::NotAFile:
+    case OpenResult::Failed:
+        // What cannot even be looked at is not read, nor a device or a folder.
         load.status = JournalLoadStatus::ReadError;
         return load;
     }
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        load.status = JournalLoadStatus::ReadError;
-        return load;
-    }
+    if (journal.locked)
+        RemoveStaleTemps(Target(path));
     load.status = JournalLoadStatus::Loaded;
     // Room for every record at once: growing the vector as it fills would hold the old and the
     // new copy together, half as much memory again as the journal itself. The size is only a
-    // hint (the file may change while it is read, or be a sparse giant): past about a million
-    // records the vector grows as it fills, as far as memory goes.
+    // hint (a sparse giant): past about a million records the vector grows as it fills, as far
+    // as memory goes.
     constexpr std::size_t kReserveMax = std::size_t{1} << 20;
-    if (struct stat st{}; ::fstat(::fileno(file.get()), &st) == 0 && st.st_size > 0) {
+    if (journal.st.st_size > 0) {
         try {
             load.entries.reserve(
-                std::min(static_cast<std::size_t>(st.st_size) / kJournalEntrySize, kReserveMax));
+                std::min(static_cast<std::size_t>(journal.st.st_size) / kJournalEntrySize, kReserveMax));
         } catch (const std::exception&) {
         }
     }
-    // Many records a read: one read call per record is most of the time a large journal takes.
-    constexpr std::size_t kBlockRecords = 512;
     std::vector<std::uint8_t> block;
     try {
         block.resize(kBlockRecords * kJournalEntrySize);
@@ -229,104 +526,118 @@ JournalLoad ReadJournalFile(const fs::path& path)
         load.status = JournalLoadStatus::ReadError;
         return load;
     }
-    for (;;) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
-        const std::size_t whole = got / kJournalEntrySize;
+    for (off_t offset = 0;;) {
+        const ssize_t got = ReadAllAt(journal.fd.get(), block.data(), block.size(), offset);
+        if (got < 0) {
+            load.status = JournalLoadStatus::ReadError;
+            break;
+        }
+        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
         try {
-            for (std::size_t i = 0; i < whole; ++i)
-                load.entries.push_back(DecodeJournalEntry(std::span<const std::uint8_t, kJournalEntrySize>(
-                    block.data() + i * kJournalEntrySize, kJournalEntrySize)));
+            for (std::size_t i = 0; i < whole; ++i) {
+                load.entries.push_back(DecodeJournalEntry(RecordAt(block, i)));
+                load.stamp.Add(RecordAt(block, i));
+            }
         } catch (const std::bad_alloc&) {
             load.status = JournalLoadStatus::ReadError;
             break;
         }
-        if (got == block.size())
+        if (static_cast<std::size_t>(got) == block.size()) {
+            offset += got;
             continue;
-        // A short tail or a failed read; a clean end leaves no bytes over.
-        if (got % kJournalEntrySize != 0 || std::ferror(file.get()))
+        }
+        // A short tail; a clean end leaves no bytes over.
+        if (static_cast<std::size_t>(got) % kJournalEntrySize != 0)
             load.status = JournalLoadStatus::ReadError;
         break;
     }
     return load;
 }
 
-JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& entry)
+JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& entry, JournalStamp* held)
 {
     const JournalRecord record = EncodeJournalEntry(entry);
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-    if (!fd)
+    const OpenJournal journal = OpenLocked(path, O_WRONLY | O_CREAT, LOCK_EX, true);
+    if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return JournalWriteStatus::WriteError;
-    const bool regular = S_ISREG(st.st_mode);
+    const int fd = journal.fd.get();
+    const off_t size = journal.st.st_size;
     // The end of the last whole record: a fragment after it is what an interrupted save left.
-    const off_t end = regular ? st.st_size - st.st_size % static_cast<off_t>(kJournalEntrySize) : 0;
-    if (regular && ::lseek(fd.get(), end, SEEK_SET) != end)
-        return JournalWriteStatus::WriteError;
+    const off_t end = size - size % static_cast<off_t>(kJournalEntrySize);
     // Once synced the record is on disk: what closing says after that changes nothing.
-    if (WriteAll(fd.get(), record.data(), record.size()) && SyncFile(fd.get()))
-        return JournalWriteStatus::Written;
-    if (regular && ::ftruncate(fd.get(), end) == 0)
-        SyncFile(fd.get());
-    return JournalWriteStatus::WriteError;
+    if (!WriteAllAt(fd, record.data(), record.size(), end) || !SyncFile(fd)) {
+        if (::ftruncate(fd, end) == 0)
+            SyncFile(fd);
+        return JournalWriteStatus::WriteError;
+    }
+    if (held) {
+        if (static_cast<std::uint64_t>(end) != held->Records() * kJournalEntrySize)
+            held->MarkStale();
+        else
+            held->Add(record);
+    }
+    return JournalWriteStatus::Written;
 }
 
-JournalWriteStatus RewriteJournalFile(const fs::path& path, const Journal& journal)
+JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held,
+                                        std::span<const std::size_t> positions)
 {
-    std::error_code error;
-    if (journal.empty()) {
-        fs::remove(path, error);
-        return JournalWriteStatus::Written;
-    }
-
-    // A link to the journal keeps pointing at it: the new file goes where the old one lies.
-    fs::path target = path;
-    if (fs::is_symlink(path, error) && fs::is_regular_file(path, error)) {
-        fs::path resolved = fs::canonical(path, error);
-        if (!error)
-            target = std::move(resolved);
-    }
-    fs::path temp = target;
-    temp += ".new";
-
-    struct stat old {};
-    const bool hadOld = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    // A journal made read-only is not replaced behind its owner's back.
-    if (hadOld && ::access(target.c_str(), W_OK) != 0)
+    if (held.Stale())
+        return JournalWriteStatus::Changed;
+    const OpenJournal journal = OpenLocked(path, O_RDWR, LOCK_EX, true);
+    if (journal.result == OpenResult::Missing)
+        return held.Records() == 0 ? JournalWriteStatus::Written : JournalWriteStatus::Changed;
+    if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
+    const fs::path target = Target(path);
+    if (journal.locked)
+        RemoveStaleTemps(target);
 
-    // What a crash left behind of an earlier rewrite is of no use.
-    ::unlink(temp.c_str());
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!fd)
-        return JournalWriteStatus::WriteError;
-    bool ok = !hadOld || ::fchmod(fd.get(), old.st_mode & 07777) == 0;
-    // Many records a write: one write call per record is most of the time a large journal takes.
-    constexpr std::size_t kBlockRecords = 512;
+    // Another number of records is another journal: no need to read it to know.
+    const auto records = static_cast<std::uint64_t>(journal.st.st_size) / kJournalEntrySize;
+    if (records != held.Records())
+        return JournalWriteStatus::Changed;
+    std::vector<bool> gone;
     std::vector<std::uint8_t> block;
     try {
-        block.reserve(kBlockRecords * kJournalEntrySize);
+        gone.assign(static_cast<std::size_t>(records), false);
+        block.resize(kBlockRecords * kJournalEntrySize);
     } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    for (std::size_t i = 0; ok && i < journal.size(); ++i) {
-        const JournalRecord record = EncodeJournalEntry(journal[i]);
-        block.insert(block.end(), record.begin(), record.end());
-        if (block.size() == kBlockRecords * kJournalEntrySize || i + 1 == journal.size()) {
-            ok = WriteAll(fd.get(), block.data(), block.size());
-            block.clear();
-        }
-    }
-    ok = ok && SyncFile(fd.get());
-    fd.Close();
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
         return JournalWriteStatus::WriteError;
     }
-    SyncFolder(target.parent_path());
-    return JournalWriteStatus::Written;
+    std::size_t deleted = 0;
+    for (const std::size_t p : positions)
+        if (p < gone.size() && !gone[p]) {
+            gone[p] = true;
+            ++deleted;
+        }
+    if (deleted == 0)
+        return JournalWriteStatus::Written;
+
+    if (deleted < gone.size()) {
+        switch (RewriteThroughTemp(journal, target, held, gone, block)) {
+        case TempResult::Written:
+            return JournalWriteStatus::Written;
+        case TempResult::Changed:
+            return JournalWriteStatus::Changed;
+        case TempResult::Failed:
+            return JournalWriteStatus::WriteError;
+        case TempResult::NoTemp:
+            break;
+        }
+    }
+    const std::optional<JournalStamp> now = StampOf(journal.fd.get(), block);
+    if (!now)
+        return JournalWriteStatus::WriteError;
+    if (!(*now == held))
+        return JournalWriteStatus::Changed;
+    if (deleted == gone.size() && ::unlink(target.c_str()) == 0) {
+        SyncFolder(target.parent_path());
+        held = JournalStamp();
+        return JournalWriteStatus::Written;
+    }
+    // A folder the user may not change: the file itself is rewritten, or emptied.
+    return RewriteInPlace(journal, held, gone, block) ? JournalWriteStatus::Written : JournalWriteStatus::WriteError;
 }
 
 ShortString EntryCaptionBytes(const JournalEntry& entry)

@@ -9,6 +9,7 @@
 #include "journal/JournalList.h"
 #include "journal/Qel_code.h"
 #include "oracle/ReadingView.h"
+#include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/ProgramDirectory.h"
@@ -40,7 +41,7 @@ CivilDateTime ToCivil(const QDateTime& when)
 
 QString FileMessage(const QString& path, const char* text)
 {
-    return path + QLatin1Char('\r') + QLatin1String(text);
+    return path + QLatin1Char('\r') + QString::fromUtf8(text);
 }
 
 QFont PlainFont()
@@ -60,6 +61,7 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const QStrin
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
     l->move(left, top);
+    l->setTextFormat(Qt::PlainText);
     l->setFont(PlainFont());
     SetTextColor(l, color);
     l->adjustSize();
@@ -101,6 +103,7 @@ TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main), m_clock([] { return QDateTime:
 {
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
+    UseClassicTextColours(*this);
     BuildList();
     BuildDisplay();
     FormCreate();
@@ -241,7 +244,7 @@ void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
     gbSemi = new QGroupBox(box);
     gbSemi->setObjectName(QStringLiteral("gbSemi"));
     gbSemi->setGeometry(12, 93, 81, 139);
-    gbSemi->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+    gbSemi->setFont(PlainFont());
     SetTextColor(gbSemi, clNavy);
     gbSemi->hide();
     const char* names[kLineCount] = {"ssSeme_1",    "StyleSpeed1", "StyleSpeed2",
@@ -279,12 +282,14 @@ void TfrmGiCo::SetJournalCommand()
 void TfrmGiCo::LoadJournal()
 {
     m_journal.clear();
+    m_stamp = JournalStamp();
     const QString path = JournalPath();
     JournalLoad load = ReadJournalFile(ToFsPath(path));
     // Without a file the journal command keeps its state.
     if (load.status == JournalLoadStatus::NoFile)
         return;
     m_journal = std::move(load.entries);
+    m_stamp = load.stamp;
     if (load.status == JournalLoadStatus::ReadError)
         ShowMessage(FileMessage(path, "Errore nella lettura."));
     SetJournalCommand();
@@ -300,34 +305,48 @@ bool TfrmGiCo::SaveReading(const Reading& reading, const QString& question)
     m_journal.push_back(MakeJournalEntry(reading, ApplyJournalCode(code, FromQString(question)), savedAt));
 
     const QString path = JournalPath();
-    const bool written = AppendJournalEntry(ToFsPath(path), m_journal.back()) == JournalWriteStatus::Written;
+    const bool written =
+        AppendJournalEntry(ToFsPath(path), m_journal.back(), &m_stamp) == JournalWriteStatus::Written;
     if (!written) {
         // The Journal lists only what the file holds, and "Salva" stays enabled: the reading
         // is still on screen and can be saved once the cause is mended.
         m_journal.pop_back();
         ShowMessage(FileMessage(path, "Errore nella scrittura."));
+    } else if (m_stamp.Stale()) {
+        // Another copy of the program saved or deleted since the Journal was read: the list
+        // shows the file as it is now, the new reading with the others.
+        LoadJournal();
+        FillJournalList();
     }
     SetJournalCommand();
     return ok && written;
 }
 
-bool TfrmGiCo::FileHoldsUnreadRecords() const
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(ToFsPath(JournalPath()), error);
-    return !error && size / kJournalEntrySize > m_journal.size();
-}
-
-void TfrmGiCo::RewriteJournal()
+void TfrmGiCo::RewriteJournal(const std::vector<std::size_t>& lines)
 {
     const QString path = JournalPath();
-    if (RewriteJournalFile(ToFsPath(path), m_journal) != JournalWriteStatus::Written)
+    switch (DeleteJournalEntries(ToFsPath(path), m_stamp, lines)) {
+    case JournalWriteStatus::Written:
+        break;
+    case JournalWriteStatus::WriteError:
         ShowWarning(FileMessage(path, "Errore nella scrittura."));
+        break;
+    case JournalWriteStatus::Changed:
+        // Rewriting what this window holds would lose what the other copy saved, or bring
+        // back what it deleted: nothing is written, and the list shows the file as it is.
+        ShowMessage(FileMessage(path, "Il giornale non è più quello mostrato: un'altra copia del programma "
+                                      "lo ha modificato. Nessuna registrazione è stata eliminata; "
+                                      "sceglierle di nuovo."));
+        break;
+    }
 }
 
 void TfrmGiCo::showEvent(QShowEvent* event)
 {
     Form::showEvent(event);
+    // Restored from the taskbar: the window was never closed, so it goes on where it was.
+    if (event->spontaneous())
+        return;
     // Each opening starts at the list, so that Enter closes the window whatever was pressed
     // the time before.
     lstGrn->setFocus();
@@ -344,6 +363,9 @@ void TfrmGiCo::changeEvent(QEvent* event)
 void TfrmGiCo::hideEvent(QHideEvent* event)
 {
     Form::hideEvent(event);
+    // Minimised, not closed: what is shown and chosen stays for the restore.
+    if (event->spontaneous())
+        return;
     FormHide();
 }
 
@@ -439,7 +461,7 @@ void TfrmGiCo::sbS_SenClick(int tag)
         ssSeme[0]->SetDown(true);
         ShortString key = PositionKey(0);
         ReadLineText(book, m_shown->SignIndex, key, m_block);
-        gbSemi->setTitle(ToQString(key));
+        ShowSemiSuit(*gbSemi, key);
         break;
     }
     }
@@ -452,7 +474,7 @@ void TfrmGiCo::ssSeme_1Click(int tag)
         return;
     ShortString key = PositionKey(tag - 1);
     ReadLineText(m_main.Book(), m_shown->SignIndex, key, m_block);
-    gbSemi->setTitle(ToQString(key));
+    ShowSemiSuit(*gbSemi, key);
     ShowTextBlock(m_block, *mmSegno);
 }
 
@@ -489,35 +511,13 @@ void TfrmGiCo::DeleteSelectedEntries()
     if (!ConfirmYesNo(lines.size() == 1 ? QStringLiteral("Eliminare la registrazione..")
                                         : QStringLiteral("Eliminare le registrazioni..")))
         return;
-    // The rewrite puts only what is held here in the file: when the file holds whole records
-    // that were never read (a read that failed halfway, or readings saved meanwhile by the
-    // program running a second time), rewriting would lose them. The list shows the file
-    // again instead, and the user chooses anew.
-    if (FileHoldsUnreadRecords()) {
-        LoadJournal();
-        FillJournalList();
-        m_shown.reset();
-        pnlR->hide();
-        return;
-    }
-
-    // Line i is entry i; the entries kept close up in their order.
-    std::vector<bool> gone(m_journal.size(), false);
+    std::vector<std::size_t> gone;
     for (int line : lines)
-        if (static_cast<std::size_t>(line) < gone.size())
-            gone[static_cast<std::size_t>(line)] = true;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_journal.size(); ++i)
-        if (!gone[i]) {
-            if (kept != i)
-                m_journal[kept] = std::move(m_journal[i]);
-            ++kept;
-        }
-    m_journal.resize(kept);
-
+        if (line >= 0)
+            gone.push_back(static_cast<std::size_t>(line));
     // The rewrite replaces the file whole or not at all, and the reload shows which: after a
-    // failure the entries come back, in the list too.
-    RewriteJournal();
+    // failure or a refusal the entries come back, in the list too.
+    RewriteJournal(gone);
     LoadJournal();
     FillJournalList();
     // What the panel showed may be gone, or stand at another line: it waits for the next click.

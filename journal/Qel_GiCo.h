@@ -52,10 +52,11 @@ public:
     // code prompt was left with OK and the reading is in the file. After Annulla the reading
     // is saved all the same; after a failed write it is in neither the file nor the Journal.
     bool SaveReading(const Reading& reading, const QString& question);
-    // Writes the Journal over the file, or deletes the file when the Journal is empty.
-    void RewriteJournal();
-    // The file has more whole records than the Journal holds.
-    bool FileHoldsUnreadRecords() const;
+    // Removes the entries at these lines from the file, or deletes it when none is left, and
+    // says why when it cannot: a failed write, or a file that no longer holds what the list
+    // shows (another copy of the program saved or deleted meanwhile). The Journal is not
+    // touched: the caller loads it again, to show what the file holds.
+    void RewriteJournal(const std::vector<std::size_t>& lines);
 
     // One line per entry of the Journal, in its order.
     void FillJournalList();
@@ -130,6 +131,8 @@ private:
     TfrmSEl* m_frmSEl = nullptr;
     std::function<QDateTime()> m_clock;
     Journal m_journal;
+    // What the Journal was read from: a deletion goes ahead only while the file still holds it.
+    JournalStamp m_stamp;
     TJournalListModel* m_lines = nullptr;
     TextBlock m_block{};
     std::optional<JournalEntry> m_shown;

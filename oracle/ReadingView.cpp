@@ -31,6 +31,8 @@ TShadeSpeed* TextButton(QWidget* parent, const char* name, QRect place, const QS
     b->SetColorFore(segno ? RGB(240, 240, 240) : clSilver);
     b->SetColorBack(segno ? clSilver : RGB(240, 240, 240));
     b->SetFontColor(segno ? clNavy : clRed);
+    // Normal weight: the group boxes they stand in are bold, and a face takes its parent's font.
+    b->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8));
     return b;
 }
 
@@ -38,6 +40,8 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const QStrin
 {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
+    // The book's lines are shown as written, never read as markup.
+    l->setTextFormat(Qt::PlainText);
     l->move(left, top);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, ToQColor(color));
@@ -47,7 +51,7 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const QStrin
     return l;
 }
 
-QGroupBox* GroupBox(QWidget* parent, const char* name, QRect place, TColor color)
+QGroupBox* GroupBox(QWidget* parent, const char* name, QRect place, TColor color, bool bold)
 {
     auto* g = new QGroupBox(parent);
     g->setObjectName(QLatin1String(name));
@@ -55,7 +59,7 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, QRect place, TColor color
     QPalette p = g->palette();
     p.setColor(QPalette::WindowText, ToQColor(color));
     g->setPalette(p);
-    g->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+    g->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, bold));
     return g;
 }
 
@@ -102,9 +106,9 @@ TReadingView::TReadingView(QWidget* pnlR, const TextBook& book, TextBlock& block
     connect(hbMuta, &TShadeSpeed::OnClick, this, &TReadingView::hbMutaClick);
 
     // The Mutamento lies under the Segno, in the same place.
-    gbMuta = GroupBox(pnlR, "gbMuta", {8, 12, 481, 244}, clRed);
+    gbMuta = GroupBox(pnlR, "gbMuta", {8, 12, 481, 244}, clRed, true);
     gbMuta->hide();
-    gbSegno = GroupBox(pnlR, "gbSegno", {8, 12, 481, 244}, clNavy);
+    gbSegno = GroupBox(pnlR, "gbSegno", {8, 12, 481, 244}, clNavy, true);
 
     Label(gbSegno, "Label6", 20, 21, QStringLiteral("Sopra"), clNavy);
     Label(gbSegno, "Label7", 20, 42, QStringLiteral("Sotto"), clNavy);
@@ -143,7 +147,7 @@ TReadingView::TReadingView(QWidget* pnlR, const TextBook& book, TextBlock& block
     ConfigureTextMemo(*mmMuda);
 
     // The Semi selector: its buttons stacked from the bottom up, like the lines of a sign.
-    gbSemi = GroupBox(gbSegno, "gbSemi", {12, 90, 81, 139}, clNavy);
+    gbSemi = GroupBox(gbSegno, "gbSemi", {12, 90, 81, 139}, clNavy, false);
     gbSemi->setFlat(true);
     gbSemi->hide();
     const char* names[kLineCount] = {"hsSeme_1",    "ShadeSpeed2", "ShadeSpeed3",
@@ -164,9 +168,18 @@ void ShowSignHeader(const TextBook& book, HexagramIndex index, TextBlock& block,
     ReadSignHeader(book, index, block);
     box.setTitle(ToQString(block[0]));
     for (auto [label, text] : {std::pair{&up, block[1]}, {&down, block[2]}, {&inner, block[3]}}) {
+        label->setTextFormat(Qt::PlainText);
         label->setText(ToQString(text));
         label->adjustSize();
     }
+}
+
+void ShowSemiSuit(QGroupBox& box, const ShortString& suit)
+{
+    const QString word = ToQString(suit);
+    box.setTitle(word);
+    // A screen reader names the group by the suit it shows, and hears when it changes.
+    box.setAccessibleName(word);
 }
 
 void TReadingView::ShowReading()
@@ -229,7 +242,7 @@ void TReadingView::hbS_SenClick(int tag)
         hsSeme[0]->SetDown(true);
         ShortString key = PositionKey(0);
         ReadLineText(m_book, m_reading.signIndex, key, m_block);
-        gbSemi->setTitle(ToQString(key));
+        ShowSemiSuit(*gbSemi, key);
         break;
     }
     }
@@ -240,7 +253,7 @@ void TReadingView::hsSeme_1Click(int tag)
 {
     ShortString key = PositionKey(tag - 1);
     ReadLineText(m_book, m_reading.signIndex, key, m_block);
-    gbSemi->setTitle(ToQString(key));
+    ShowSemiSuit(*gbSemi, key);
     ShowTextBlock(m_block, *mmSegno);
 }
 

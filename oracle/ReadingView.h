@@ -21,9 +21,12 @@ void ConfigureTextMemo(QPlainTextEdit& memo);
 void ShowTextBlock(const TextBlock& block, QPlainTextEdit& memo);
 
 // The sign's name as the group box's title, its upper, lower and intrinsic elementary signs in
-// the three labels; the block holds the header afterwards.
+// the three labels, as plain text; the block holds the header afterwards.
 void ShowSignHeader(const TextBook& book, HexagramIndex index, TextBlock& block, QGroupBox& box, QLabel& up,
                     QLabel& down, QLabel& inner);
+
+// The suit word a line text is filed under, as the Semi selector's caption and accessible name.
+void ShowSemiSuit(QGroupBox& box, const ShortString& suit);
 
 // The finished reading on the reading panel: the Segno and the Mutamento in two group boxes
 // of which one shows at a time, each with its name, its elementary signs and one of its texts,

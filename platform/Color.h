@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 // A colour as the windows store it: $00BBGGRR.
 using TColor = std::uint32_t;
 
@@ -41,3 +43,7 @@ inline constexpr TColor clQelGrey = RGB(224, 224, 224);
 
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
+
+// The windows' black text (clWindowText) on white fields (clWindow), set on the widget so that
+// it and the controls that inherit its colours keep them under a dark desktop palette.
+void UseClassicTextColours(QWidget& widget);

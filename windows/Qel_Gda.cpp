@@ -95,6 +95,7 @@ TfrmGda::TfrmGda()
     SetBorder(FormBorder::Sizeable);
     SetColor(clSilver);
     SetStayOnTop(true);
+    UseClassicTextColours(*this);
 
     Panel1 = MakePanel(this, "Panel1");
     Memo1 = MakeMemo(Panel1, "Memo1", kInstructions);
@@ -102,6 +103,7 @@ TfrmGda::TfrmGda()
     pnlNote = MakePanel(this, "pnlNote");
     lblClick = new QLabel(kClickText, pnlNote);
     lblClick->setObjectName(QStringLiteral("lblClick"));
+    lblClick->setTextFormat(Qt::PlainText);
     lblClick->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 9));
     lblClick->setWordWrap(true);
     lblClick->setAlignment(Qt::AlignLeft | Qt::AlignTop);

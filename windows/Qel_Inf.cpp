@@ -25,6 +25,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette p = label->palette();
@@ -42,6 +43,7 @@ TfrmInf::TfrmInf()
     setObjectName(QStringLiteral("frmInf"));
     SetClientSize(392, 231);
     SetColor(clWhite);
+    UseClassicTextColours(*this);
     setFont(MakeFont(QStringLiteral("System"), 10));
 
     imgLt = new TImage(this);

@@ -22,15 +22,24 @@ TfrmOpz::TfrmOpz()
     setObjectName(QStringLiteral("frmOpz"));
     SetClientSize(348, 161);
     SetStayOnTop(true);
+    UseClassicTextColours(*this);
 
     shpD = new TShapeFrame(this);
     shpD->setObjectName(QStringLiteral("shpD"));
     shpD->setGeometry(7, 4, 81, 106);
 
     const int lefts[4] = {12, 100, 184, 268};
+    // What a screen reader says of each back, in place of the picture.
+    const char* const descriptions[4] = {
+        "Dorso 1: un castello su una collina sotto la luna, di notte",
+        "Dorso 2: una palma su una spiaggia sotto il sole",
+        "Dorso 3: un motivo rosso",
+        "Dorso 4: un motivo blu scuro",
+    };
     for (int i = 0; i < 4; ++i) {
         auto* image = new TImage(this);
         image->setObjectName(QStringLiteral("imgD_%1").arg(i + 1));
+        image->setAccessibleName(QString::fromUtf8(descriptions[i]));
         image->SetTag(i + 1);
         image->move(lefts[i], 9);
         // The pictures are drawn when first needed, at the ratio of the screen then.
@@ -102,6 +111,9 @@ bool TfrmOpz::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyRelease && isVisible()) {
         auto* key = static_cast<QKeyEvent*>(event);
         // A release reaches the focused control and then, unless taken, its parents: act once.
+        // A held key repeats as releases and presses; only letting it go steps the choice.
+        if (key->isAutoRepeat())
+            return Form::eventFilter(watched, event);
         if (watched == QApplication::focusWidget() || (watched == this && !QApplication::focusWidget()))
             FormKeyUp(key->key());
     }

@@ -137,6 +137,7 @@ QLabel* Label(QWidget* parent, int number, int left, int top, const char* text)
 {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setObjectName(QStringLiteral("Label%1").arg(number));
+    label->setTextFormat(Qt::PlainText);
     label->move(left, top);
     label->adjustSize();
     return label;
@@ -209,11 +210,7 @@ TfrmSEl::TfrmSEl()
     setObjectName(QStringLiteral("frmSEl"));
     SetClientSize(505, 290);
     // Black on light grey, whatever the desktop's colours.
-    QPalette colours = palette();
-    colours.setColor(QPalette::WindowText, ToQColor(clBlack));
-    colours.setColor(QPalette::Text, ToQColor(clBlack));
-    colours.setColor(QPalette::Base, ToQColor(clWhite));
-    setPalette(colours);
+    UseClassicTextColours(*this);
 
     tpSel = new TTabPanel(this);
     tpSel->setObjectName(QStringLiteral("tpSel"));
@@ -263,6 +260,7 @@ TfrmSEl::TfrmSEl()
     for (int row = 0; row < static_cast<int>(kLegend.size()); ++row) {
         auto* label = new QLabel(QString::fromUtf8(kLegend[row].second), Panel1);
         label->setObjectName(QLatin1String(kLegend[row].first));
+        label->setTextFormat(Qt::PlainText);
         label->move(4, 3 + 15 * row);
         label->adjustSize();
     }
@@ -277,6 +275,8 @@ TfrmSEl::TfrmSEl()
     hbOk->SetKind(bkOK);
     hbOk->SetCaption(QStringLiteral("OK"));
     hbOk->SetConfirm(true);
+    // Esc closes it as it closes the guide and the information window.
+    hbOk->SetCancel(true);
 
     FormCreate();
 }

@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <thread>
 
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -398,100 +403,275 @@ TEST(JournalAppendFaults, FullDiskFolderInTheWayAndReadOnlyFolder)
     }
 }
 
-TEST(JournalRewrite, WritesTheJournalInOrderOrDeletesTheFile)
+// A record as no writer of this program makes it: length bytes above their fields, and a
+// Moving byte that is neither 0 nor 1. It reads as whole fields, and must come back unchanged.
+const std::string kRecordOverlong = kNoon2000 + "\xC8" + std::string(64, 'q') + Hex("05 06 07") + "\x63" +
+                                    std::string(8, 'x') + "\x09" "Picche" "\xEE\xEE" + Zeros(36);
+
+JournalStamp StampOf(const fs::path& path)
 {
+    return ReadJournalFile(path).stamp;
+}
+
+JournalWriteStatus Delete(const fs::path& path, std::vector<std::size_t> positions)
+{
+    JournalStamp stamp = StampOf(path);
+    return DeleteJournalEntries(path, stamp, positions);
+}
+
+TEST(JournalDelete, KeepsTheOtherRecordsByteForByteOrDeletesTheFile)
+{
+    ASSERT_EQ(kRecordOverlong.size(), kJournalEntrySize);
     Folder folder;
-    WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC);
+    WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC + kRecordOverlong);
     fs::permissions(folder.Log(), fs::perms(0640));
-    Journal journal = ReadJournalFile(folder.Log()).entries;
-    journal.erase(journal.begin() + 1);
-    ASSERT_EQ(RewriteJournalFile(folder.Log(), journal), JournalWriteStatus::Written);
-    EXPECT_EQ(ReadAll(folder.Log()), kRecordA + kRecordC);
+    JournalStamp stamp = StampOf(folder.Log());
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{2, 0, 7}), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordOverlong) << "leftovers and long length bytes kept";
     EXPECT_EQ(fs::status(folder.Log()).permissions(), fs::perms(0640));
     EXPECT_TRUE(folder.Others().empty());
+    EXPECT_TRUE(stamp == StampOf(folder.Log())) << "the stamp given back is the new file's";
 
-    ASSERT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written);
+    // Nothing chosen: nothing written.
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, {}), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordOverlong);
+
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1}), JournalWriteStatus::Written);
     EXPECT_FALSE(fs::exists(folder.Log()));
-    EXPECT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written) << "nothing to delete";
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}), JournalWriteStatus::Written)
+        << "nothing to delete";
+}
+
+// Another copy of the program works on the same file between this one's load and deletion.
+TEST(JournalDelete, AFileThatChangedSinceItWasReadIsLeftAsItIs)
+{
+    const std::string three = kRecordA + kRecordB + kRecordC;
+    std::string padding = three;
+    padding[130 + 70] = '\xCD'; // a byte no reader looks at
+    struct Case {
+        const char* what;
+        std::string after; // the file as the other copy leaves it; empty: no file
+    };
+    const Case cases[] = {
+        {"a reading saved", three + kRecordA},
+        {"a reading saved and one deleted: the same size", kRecordB + kRecordC + kRecordA},
+        {"one deleted", kRecordA + kRecordC},
+        {"a byte changed after a text", padding},
+        {"the file deleted", ""},
+    };
+    for (const Case& c : cases) {
+        Folder folder;
+        WriteAll(folder.Log(), three);
+        JournalStamp stamp = StampOf(folder.Log());
+        if (c.after.empty())
+            fs::remove(folder.Log());
+        else
+            WriteAll(folder.Log(), c.after);
+        EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{1}), JournalWriteStatus::Changed)
+            << c.what;
+        EXPECT_EQ(ReadAll(folder.Log()), c.after) << c.what;
+        EXPECT_TRUE(folder.Others().empty()) << c.what;
+    }
+
+    // A save that finds records it had not read leaves the stamp standing for no file at all.
+    Folder folder;
+    WriteAll(folder.Log(), three);
+    JournalStamp stamp = StampOf(folder.Log());
+    WriteAll(folder.Log(), three + kRecordC);
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &stamp), JournalWriteStatus::Written);
+    EXPECT_TRUE(stamp.Stale());
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}), JournalWriteStatus::Changed);
+    EXPECT_EQ(ReadAll(folder.Log()), three + kRecordC + kRecordA);
+    // One that finds just what it read adds its record to the stamp, which then still matches.
+    stamp = StampOf(folder.Log());
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &stamp), JournalWriteStatus::Written);
+    EXPECT_TRUE(stamp == StampOf(folder.Log()));
 }
 
 // Large journals are read and written many records at a time: no record may be lost, doubled
 // or moved where one block ends and the next begins, nor at a tail after the last whole block.
-TEST(JournalRewrite, LargeJournalsKeepEveryRecordAcrossBlocks)
+TEST(JournalDelete, LargeJournalsKeepEveryRecordAcrossBlocks)
 {
     for (const std::size_t count : {511u, 512u, 513u, 1024u, 1300u}) {
-        Journal journal;
-        std::string expected;
+        std::vector<std::string> records;
         for (std::size_t i = 0; i < count; ++i) {
             JournalEntry e = EntryA();
             e.SavedAt += static_cast<double>(i);
             e.SignIndex = static_cast<HexagramIndex>(i % 64);
             e.Question = "n. " + std::to_string(i);
-            journal.push_back(e);
-            expected += Bytes(EncodeJournalEntry(e));
+            records.push_back(Bytes(EncodeJournalEntry(e)));
         }
+        std::string all;
+        for (const auto& r : records)
+            all += r;
         Folder folder;
-        ASSERT_EQ(RewriteJournalFile(folder.Log(), journal), JournalWriteStatus::Written) << count;
-        EXPECT_EQ(ReadAll(folder.Log()), expected) << count;
-
+        WriteAll(folder.Log(), all);
         JournalLoad load = ReadJournalFile(folder.Log());
         EXPECT_EQ(load.status, JournalLoadStatus::Loaded) << count;
         ASSERT_EQ(load.entries.size(), count);
         for (const std::size_t i : {std::size_t{0}, count / 2, count - 1})
-            ExpectSameEntry(load.entries[i], journal[i]);
+            ExpectSameEntry(load.entries[i], Decode(records[i]));
 
-        WriteAll(folder.Log(), expected + kRecordB.substr(0, 77));
+        const std::vector<std::size_t> gone{0, 510, 511, count - 1};
+        ASSERT_EQ(DeleteJournalEntries(folder.Log(), load.stamp, gone), JournalWriteStatus::Written) << count;
+        std::string expected;
+        for (std::size_t i = 0; i < count; ++i)
+            if (std::find(gone.begin(), gone.end(), i) == gone.end())
+                expected += records[i];
+        EXPECT_EQ(ReadAll(folder.Log()), expected) << count;
+
+        WriteAll(folder.Log(), all + kRecordB.substr(0, 77));
         load = ReadJournalFile(folder.Log());
         EXPECT_EQ(load.status, JournalLoadStatus::ReadError) << count;
         ASSERT_EQ(load.entries.size(), count) << "the whole records before the tail";
-        ExpectSameEntry(load.entries.back(), journal.back());
+        ExpectSameEntry(load.entries.back(), Decode(records.back()));
     }
 }
 
-TEST(JournalRewrite, AJournalReachedByALinkStaysLinked)
+TEST(JournalDelete, AJournalReachedByALinkIsChangedWhereItLies)
 {
     Folder folder;
     const fs::path real = folder.Path() / "kept" / "journal.log";
     fs::create_directory(real.parent_path());
     WriteAll(real, kRecordA + kRecordB);
     fs::create_symlink(real, folder.Log());
-    ASSERT_EQ(RewriteJournalFile(folder.Log(), {EntryA()}), JournalWriteStatus::Written);
+    ASSERT_EQ(Delete(folder.Log(), {1}), JournalWriteStatus::Written);
     EXPECT_TRUE(fs::is_symlink(folder.Log()));
     EXPECT_EQ(ReadAll(real), kRecordA);
+
+    // The last entry deleted: the file the link leads to goes, not the link, and no "deleted"
+    // entry stays behind in it; the next save puts the journal there again.
+    ASSERT_EQ(Delete(folder.Log(), {0}), JournalWriteStatus::Written);
+    EXPECT_TRUE(fs::is_symlink(folder.Log()));
+    EXPECT_FALSE(fs::exists(real));
+    EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::NoFile);
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), Decode(kRecordC)), JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(real), kRecordC);
+    EXPECT_TRUE(fs::is_symlink(folder.Log()));
 }
 
-TEST(JournalRewriteFaults, AFailureLeavesTheOldFileWhole)
+TEST(JournalDeleteFaults, AFailureLeavesTheOldFileWhole)
 {
     const std::string old = kRecordA + kRecordB + kRecordC + kRecordA;
-    const Journal three{EntryA(), Decode(kRecordC), EntryA()};
     {
         // The new file can grow to 300 bytes only: the third record is cut short.
         Folder folder;
         WriteAll(folder.Log(), old);
-        EXPECT_TRUE(FailsUnderFileSizeLimit(300, [&] { return RewriteJournalFile(folder.Log(), three); }));
+        EXPECT_TRUE(FailsUnderFileSizeLimit(300, [&] { return Delete(folder.Log(), {1}); }));
         EXPECT_EQ(ReadAll(folder.Log()), old);
         EXPECT_TRUE(folder.Others().empty()) << "the half-written file is gone";
     }
     {
-        // Something that is no file stands where the journal goes: the rename fails.
+        // Something that is no file stands where the journal goes.
         Folder folder;
         fs::create_directory(folder.Log());
-        EXPECT_EQ(RewriteJournalFile(folder.Log(), three), JournalWriteStatus::WriteError);
+        JournalStamp stamp;
+        stamp.Add(EncodeJournalEntry(EntryA()));
+        EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+                  JournalWriteStatus::WriteError);
         EXPECT_TRUE(fs::is_directory(folder.Log()));
         EXPECT_TRUE(folder.Others().empty());
     }
-    {
-        Folder folder;
-        WriteAll(folder.Log(), old);
-        ReadOnlyFolder readOnly(folder.Path());
-        if (!readOnly.Set())
-            GTEST_SKIP() << "this file system cannot make a folder read-only for root";
-        EXPECT_EQ(RewriteJournalFile(folder.Log(), three), JournalWriteStatus::WriteError);
-        EXPECT_EQ(ReadAll(folder.Log()), old);
-        // Deleting the last entries fails as well, and is not reported.
-        EXPECT_EQ(RewriteJournalFile(folder.Log(), {}), JournalWriteStatus::Written);
-        EXPECT_EQ(ReadAll(folder.Log()), old);
+}
+
+// A FIFO, or a device, where the journal should be: nothing waits for a reader that never
+// comes, nothing is read without end.
+TEST(JournalFaults, NoFileOfRecordsIsNeitherReadNorWritten)
+{
+    Folder folder;
+    ASSERT_EQ(::mkfifo(folder.Log().c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::WriteError);
+    EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::ReadError);
+    JournalStamp stamp;
+    stamp.Add(EncodeJournalEntry(EntryA()));
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}), JournalWriteStatus::WriteError);
+    // With a reader at the other end the FIFO opens, and is refused all the same.
+    const int reader = ::open(folder.Log().c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::WriteError);
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into it";
+    ::close(reader);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << "nothing blocked";
+    EXPECT_EQ(fs::status(folder.Log()).type(), fs::file_type::fifo);
+}
+
+// A writable journal in a folder the user may not write: no new file can go beside it, so a
+// deletion rewrites the file itself.
+TEST(JournalDelete, InAFolderTheUserMayNotWriteTheFileIsRewrittenInPlace)
+{
+    const std::string old = kRecordA + kRecordB + kRecordC + kRecordOverlong + kRecordA;
+    Folder folder;
+    WriteAll(folder.Log(), old + kRecordC.substr(0, 20));
+    fs::permissions(folder.Log(), fs::perms(0666));
+    fs::permissions(folder.Path(), fs::perms(0555));
+    EXPECT_TRUE(HoldsForAnOrdinaryUser(folder.Path(), [&] {
+        JournalStamp stamp = StampOf(folder.Log());
+        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 2}) != JournalWriteStatus::Written)
+            return false;
+        if (ReadAll(folder.Log()) != kRecordB + kRecordOverlong + kRecordA || !(stamp == StampOf(folder.Log())))
+            return false;
+        // Refused as anywhere else when the file changed.
+        WriteAll(folder.Log(), kRecordB + kRecordOverlong + kRecordA + kRecordC);
+        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}) != JournalWriteStatus::Changed)
+            return false;
+        // Every entry deleted: the file cannot go, and is emptied instead.
+        stamp = StampOf(folder.Log());
+        return DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1, 2, 3}) ==
+                   JournalWriteStatus::Written &&
+               fs::file_size(folder.Log()) == 0 && ReadJournalFile(folder.Log()).status == JournalLoadStatus::Loaded;
+    }));
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+    EXPECT_TRUE(folder.Others().empty());
+}
+
+TEST(JournalDelete, WhatACutOffRewriteLeftIsRemovedAndNeverRead)
+{
+    Folder folder;
+    WriteAll(folder.Log(), kRecordA + kRecordB);
+    const std::string stale = RewriteTempPrefix("QEL.LOG") + "a1B2c3";
+    WriteAll(folder.Path() / stale, kRecordC);
+    // Not of the program's making: a user's files stay.
+    WriteAll(folder.Path() / "QEL.LOG.new", kRecordC);
+    WriteAll(folder.Path() / (RewriteTempPrefix("QEL.LOG") + "mine.txt"), kRecordC);
+
+    const JournalLoad load = ReadJournalFile(folder.Log());
+    ASSERT_EQ(load.entries.size(), 2u) << "the new file is not read as the journal";
+    std::vector<std::string> others = folder.Others();
+    std::sort(others.begin(), others.end());
+    EXPECT_EQ(others, (std::vector<std::string>{RewriteTempPrefix("QEL.LOG") + "mine.txt", "QEL.LOG.new"}));
+
+    WriteAll(folder.Path() / stale, kRecordC);
+    ASSERT_EQ(Delete(folder.Log(), {0}), JournalWriteStatus::Written);
+    EXPECT_FALSE(fs::exists(folder.Path() / stale)) << "a rewrite removes one too";
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordB);
+}
+
+// The other copy of the program holds the journal for a moment: this one waits its turn.
+TEST(JournalLock, ASaveWaitsForAnotherCopysDeletionToEnd)
+{
+    Folder folder;
+    WriteAll(folder.Log(), kRecordA);
+    const int fd = ::open(folder.Log().c_str(), O_RDWR);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The lock belongs to the open file, which the child shares until it lets go of it.
+        ::close(fd);
+        ::_exit(AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::Written ? 0 : 1);
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordA) << "nothing written while the lock is held";
+    // The holder replaces the file, as a deletion does, and lets go: the waiting save must
+    // land in the new file, not in the old one that no name leads to any more.
+    WriteAll(folder.Path() / "next", kRecordB);
+    fs::rename(folder.Path() / "next", folder.Log());
+    ::close(fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordA);
 }
 
 TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
@@ -503,7 +683,7 @@ TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
         WriteAll(folder.Log(), old);
         fs::permissions(folder.Log(), fs::perms(0444));
         EXPECT_TRUE(HoldsForAnOrdinaryUser(folder.Path(), [&] {
-            return RewriteJournalFile(folder.Log(), {EntryA()}) == JournalWriteStatus::WriteError &&
+            return Delete(folder.Log(), {0}) == JournalWriteStatus::WriteError &&
                    AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::WriteError &&
                    ReadJournalFile(folder.Log()).entries.size() == 2;
         }));

@@ -72,27 +72,34 @@ public:
 
     const Journal& Entries() const { return m_journal; }
 
-    // Moves the journal to the state after the next operation, and says which one it was.
-    Op Step()
+    // Moves the journal to the state after the next operation, and says which one it was; for
+    // a rewrite, `gone` holds the positions it deletes.
+    Op Step(std::vector<std::size_t>* gone = nullptr)
     {
         const bool append = m_journal.empty() || Below(100) < m_mix.appendPercent;
         if (append && m_journal.size() < m_mix.maxEntries) {
             m_journal.push_back(EntryNumber(m_serial++));
             return Op::Append;
         }
+        std::vector<bool> drop(m_journal.size(), false);
         if (m_journal.size() >= m_mix.maxEntries) {
-            Journal kept;
-            for (auto& entry : m_journal)
-                if (Below(2) == 0)
-                    kept.push_back(std::move(entry));
-            m_journal = std::move(kept);
+            for (std::size_t i = 0; i < drop.size(); ++i)
+                drop[i] = Below(2) == 0;
         } else if (Below(100) < m_mix.deleteAllPercent) {
-            m_journal.clear();
+            drop.assign(drop.size(), true);
         } else {
             // The lines a user selects and deletes: the others keep their order.
-            for (int n = 1 + Below(3); n > 0 && !m_journal.empty(); --n)
-                m_journal.erase(m_journal.begin() + Below(static_cast<int>(m_journal.size())));
+            for (int n = 1 + Below(3); n > 0; --n)
+                drop[static_cast<std::size_t>(Below(static_cast<int>(drop.size())))] = true;
         }
+        Journal kept;
+        for (std::size_t i = 0; i < drop.size(); ++i) {
+            if (!drop[i])
+                kept.push_back(std::move(m_journal[i]));
+            else if (gone)
+                gone->push_back(i);
+        }
+        m_journal = std::move(kept);
         return Op::Rewrite;
     }
 
@@ -105,23 +112,96 @@ private:
     Mix m_mix;
 };
 
+bool SameEntry(const JournalEntry& x, const JournalEntry& y)
+{
+    return EncodeJournalEntry(x) == EncodeJournalEntry(y);
+}
+
 bool SameJournal(const Journal& a, const Journal& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-        return EncodeJournalEntry(x) == EncodeJournalEntry(y);
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameEntry);
+}
+
+std::vector<JournalRecord> Records(const Journal& journal)
+{
+    std::vector<JournalRecord> out;
+    for (const JournalEntry& entry : journal)
+        out.push_back(EncodeJournalEntry(entry));
+    return out;
+}
+
+std::vector<JournalRecord> RecordsOnDisk(const fs::path& log)
+{
+    std::vector<JournalRecord> out;
+    std::FILE* file = std::fopen(log.c_str(), "rb");
+    if (!file)
+        return out;
+    for (JournalRecord r; std::fread(r.data(), 1, r.size(), file) == r.size();)
+        out.push_back(r);
+    std::fclose(file);
+    return out;
+}
+
+// Record w of the file, torn where a page of the file ends: the kernel copies a write into the
+// page cache a page at a time and a kill can end it between two, so a record that straddles
+// two pages may hold the front of its new bytes and the back of its old ones.
+bool TornAtAPage(const JournalRecord& file, const JournalRecord& next, const JournalRecord& old, std::size_t w)
+{
+    constexpr std::size_t kPage = 4096;
+    const std::size_t split = kPage - w * kJournalEntrySize % kPage;
+    return split < kJournalEntrySize && std::equal(file.begin(), file.begin() + split, next.begin()) &&
+           std::equal(file.begin() + split, file.end(), old.begin() + split);
+}
+
+// What a deletion in place leaves when it is cut off: the first w records kept already moved
+// down, and from there on the records as they were. The kept records are all there, at worst
+// some twice, and some deleted ones with them; record w may be torn where a page ends.
+bool InPlaceMidway(const fs::path& log, const Journal& beforeEntries, const Journal& afterEntries)
+{
+    const std::vector<JournalRecord> file = RecordsOnDisk(log), before = Records(beforeEntries),
+                                     after = Records(afterEntries);
+    if (file.size() != before.size())
+        return false;
+    for (std::size_t w = 0; w <= after.size(); ++w) {
+        const auto at = static_cast<std::ptrdiff_t>(w);
+        if (w > 0 && file[w - 1] != after[w - 1])
+            return false;
+        if (std::equal(before.begin() + at, before.end(), file.begin() + at))
+            return true;
+        if (w < after.size() && TornAtAPage(file[w], after[w], before[w], w) &&
+            std::equal(before.begin() + at + 1, before.end(), file.begin() + at + 1))
+            return true;
+    }
+    return false;
+}
+
+void WriteJournal(const fs::path& log, const Journal& journal)
+{
+    std::FILE* file = std::fopen(log.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    for (const JournalEntry& entry : journal) {
+        const JournalRecord record = EncodeJournalEntry(entry);
+        ASSERT_EQ(std::fwrite(record.data(), 1, record.size(), file), record.size());
+    }
+    ASSERT_EQ(std::fclose(file), 0);
 }
 
 // Works on the journal until it is killed; never returns.
-[[noreturn]] void RunChild(const fs::path& log, Worker worker, int report)
+[[noreturn]] void RunChild(const fs::path& log, Worker worker, int report, bool asOrdinaryUser)
 {
     // Should the test itself die, no orphan goes on writing.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    constexpr uid_t kNobody = 65534;
+    if (asOrdinaryUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+        ::_exit(2);
+    // As the journal window does: what it loaded, then each save and deletion against it.
+    JournalStamp stamp = ReadJournalFile(log).stamp;
     for (std::uint32_t done = 1;; ++done) {
-        const Worker::Op op = worker.Step();
+        std::vector<std::size_t> gone;
+        const Worker::Op op = worker.Step(&gone);
         const JournalWriteStatus status = op == Worker::Op::Append
-                                              ? AppendJournalEntry(log, worker.Entries().back())
-                                              : RewriteJournalFile(log, worker.Entries());
+                                              ? AppendJournalEntry(log, worker.Entries().back(), &stamp)
+                                              : DeleteJournalEntries(log, stamp, gone);
         const std::uint32_t message = status == JournalWriteStatus::Written ? done : kFailed;
         if (::write(report, &message, sizeof message) != sizeof message || message == kFailed)
             ::_exit(1);
@@ -191,9 +271,15 @@ public:
     ~Folder()
     {
         std::error_code error;
+        fs::permissions(m_path, fs::perms::owner_all, error);
         fs::remove_all(m_path, error);
     }
+    fs::path Path() const { return m_path; }
     fs::path Log() const { return m_path / "QEL.LOG"; }
+    std::size_t Files() const
+    {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
+    }
 
 private:
     fs::path m_path;
@@ -203,14 +289,18 @@ struct Tally {
     std::uint64_t confirmed = 0; // operations the children confirmed, over all rounds
     int inFlightDone = 0;        // kills after an operation had finished but before it was confirmed
     int duringRewrite = 0;       // kills while a rewrite was under way or about to start
+    int midway = 0;              // kills that left a rewrite in place half done
 };
 
 // Kills a worker `rounds` times, each round starting from what the file held after the last.
 // Each kill comes once the child has confirmed up to `mostAhead` operations, after a delay of
 // up to `longestDelay`: wherever the kill falls in an operation, and however fast the disk is.
-Tally KillRepeatedly(const fs::path& log, Journal start, Mix mix, int rounds, int mostAhead,
-                     std::chrono::microseconds longestDelay)
+// With `inPlace` the child works as an ordinary user in a folder it may not write, so that
+// every deletion rewrites the journal in place.
+Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, int mostAhead,
+                     std::chrono::microseconds longestDelay, bool inPlace = false)
 {
+    const fs::path log = folder.Log();
     std::random_device device;
     std::mt19937 random(device());
     std::uniform_int_distribution<int> ahead(0, mostAhead);
@@ -232,7 +322,7 @@ Tally KillRepeatedly(const fs::path& log, Journal start, Mix mix, int rounds, in
         EXPECT_GE(child, 0);
         if (child == 0) {
             ::close(pipeFds[0]);
-            RunChild(log, worker, pipeFds[1]);
+            RunChild(log, worker, pipeFds[1], inPlace);
         }
         ::close(pipeFds[1]);
         Reports reports(pipeFds[0]);
@@ -268,7 +358,11 @@ Tally KillRepeatedly(const fs::path& log, Journal start, Mix mix, int rounds, in
         EXPECT_NE(load.status, JournalLoadStatus::ReadError);
         const bool isKept = SameJournal(load.entries, kept);
         const bool isNext = SameJournal(load.entries, next);
-        if (!isKept && !isNext) {
+        const bool isMidway =
+            !isKept && !isNext && inPlace && cut == Worker::Op::Rewrite && InPlaceMidway(log, kept, next);
+        // What a cut-off rewrite left beside the journal went with the load.
+        EXPECT_LE(folder.Files(), 1u);
+        if (!isKept && !isNext && !isMidway) {
             ADD_FAILURE() << "after " << confirmed << " confirmed operations QEL.LOG holds "
                           << load.entries.size() << " entries; expected " << kept.size() << " or "
                           << next.size();
@@ -276,25 +370,22 @@ Tally KillRepeatedly(const fs::path& log, Journal start, Mix mix, int rounds, in
         }
         tally.confirmed += confirmed;
         tally.inFlightDone += isNext && !isKept;
+        tally.midway += isMidway;
         tally.duringRewrite += cut == Worker::Op::Rewrite;
         current = load.entries;
         // Entries of later rounds get numbers of their own.
         serial += 1'000'000;
     }
 
-    // Whatever a cut-off rewrite left beside the journal, the next one clears it away.
-    if (!current.empty()) {
-        EXPECT_EQ(RewriteJournalFile(log, current), JournalWriteStatus::Written);
-        EXPECT_TRUE(SameJournal(ReadJournalFile(log).entries, current));
-        EXPECT_EQ(std::distance(fs::directory_iterator(log.parent_path()), fs::directory_iterator()), 1);
-    }
     return tally;
 }
 
 void Report(const char* what, const Tally& tally)
 {
-    std::printf("%s: %llu operations confirmed, %d finished but unconfirmed, %d kills in a rewrite\n", what,
-                static_cast<unsigned long long>(tally.confirmed), tally.inFlightDone, tally.duringRewrite);
+    std::printf("%s: %llu operations confirmed, %d finished but unconfirmed, %d kills in a rewrite, "
+                "%d of them half done in place\n",
+                what, static_cast<unsigned long long>(tally.confirmed), tally.inFlightDone, tally.duringRewrite,
+                tally.midway);
 }
 
 } // namespace
@@ -304,7 +395,7 @@ TEST(JournalCrash, KilledWhileSavingAndDeleting)
 {
     const Folder folder;
     const Tally tally =
-        KillRepeatedly(folder.Log(), {}, Mix{70, 5, 100}, 300, 6, std::chrono::milliseconds(5));
+        KillRepeatedly(folder, {}, Mix{70, 5, 100}, 300, 6, std::chrono::milliseconds(5));
     Report("saving and deleting", tally);
 }
 
@@ -316,8 +407,24 @@ TEST(JournalCrash, KilledWhileRewritingALargeJournal)
     Journal large;
     for (std::uint32_t serial = 0; serial < 1000; ++serial)
         large.push_back(EntryNumber(4'000'000'000u + serial));
-    ASSERT_EQ(RewriteJournalFile(folder.Log(), large), JournalWriteStatus::Written);
-    const Tally tally =
-        KillRepeatedly(folder.Log(), large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
+    WriteJournal(folder.Log(), large);
+    const Tally tally = KillRepeatedly(folder, large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
     Report("rewriting", tally);
+}
+
+// The same in a folder the program may not write: every deletion moves the kept records down in
+// the file itself, and a kill halfway may leave some twice but never loses one.
+TEST(JournalCrash, KilledWhileRewritingInPlace)
+{
+    const Folder folder;
+    Journal large;
+    for (std::uint32_t serial = 0; serial < 1000; ++serial)
+        large.push_back(EntryNumber(4'000'000'000u + serial));
+    WriteJournal(folder.Log(), large);
+    fs::permissions(folder.Log(), fs::perms(0666));
+    fs::permissions(folder.Path(), fs::perms(0555));
+    const Tally tally =
+        KillRepeatedly(folder, large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30), true);
+    Report("rewriting in place", tally);
+    EXPECT_GT(tally.midway, 0) << "no kill fell inside a rewrite in place";
 }

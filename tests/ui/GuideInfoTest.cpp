@@ -5,6 +5,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 
+#include "DarkPalette.h"
 #include "UiTestSupport.h"
 
 #include <QApplication>
@@ -321,4 +322,18 @@ TEST_F(InfoWindow, ClosesWithOkEnterOrEsc)
         EXPECT_EQ(CloseModal(w, close), mrOk);
         EXPECT_FALSE(w.isVisible());
     }
+}
+
+TEST(GuideInfoColours, DefaultTextStaysBlackOnADarkDesktop)
+{
+    InstallFontSubstitutions();
+    DarkPalette dark;
+    TfrmGda guide;
+    TfrmInf info;
+    for (QPlainTextEdit* memo : {guide.Memo1, guide.Memo2})
+        EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(guide.hbOK->FontColor(), clBlack);
+    EXPECT_EQ(info.hbOk->FontColor(), clBlack);
+    // The colours the window names stay its own.
+    EXPECT_EQ(guide.lblClick->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 }

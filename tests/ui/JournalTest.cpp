@@ -551,13 +551,12 @@ TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
     ASSERT_EQ(journal().Entries().size(), 3u);
 
     // Deleting "due" while the new file can grow to 200 bytes only: the rewrite fails half way.
-    journal().Entries().erase(journal().Entries().begin() + 1);
     {
         ModalScript script;
         script.Press(QStringLiteral("OK"));
         {
             FileSizeLimit limit(200);
-            journal().RewriteJournal();
+            journal().RewriteJournal({1});
         }
         ASSERT_EQ(script.SeenModals().size(), 1u);
         EXPECT_EQ(script.SeenModals()[0].text, Message("Errore nella scrittura."));
@@ -568,18 +567,17 @@ TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
     EXPECT_EQ(journal().Entries().size(), 3u) << "the reload shows what the file holds";
 
     // With room the same deletion goes through, without a message.
-    journal().Entries().erase(journal().Entries().begin() + 1);
     {
         ModalScript script;
-        journal().RewriteJournal();
+        journal().RewriteJournal({1});
         EXPECT_TRUE(script.SeenModals().empty());
     }
     EXPECT_EQ(ReadFile(LogPath()), Bytes(a + c));
-    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"QEL.LOG"}));
+    EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"QEL.LOG"}));
+    journal().LoadJournal();
 
     // Deleting the rest removes the file; the reload finds none and leaves the command enabled.
-    journal().Entries().clear();
-    journal().RewriteJournal();
+    journal().RewriteJournal({0, 1});
     EXPECT_FALSE(QFile::exists(LogPath()));
     journal().LoadJournal();
     EXPECT_TRUE(journal().Entries().empty());

@@ -8,6 +8,7 @@
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
+#include "platform/ProgramDirectory.h"
 #include "platform/SpeedButton.h"
 #include "platform/Text.h"
 #include "windows/Qel_Sel.h"
@@ -24,14 +25,18 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -440,6 +445,34 @@ TEST_F(JournalWindow, AClickOrTheKeyboardShowsTheEntry)
     EXPECT_TRUE(g.pnlR->isVisible());
 }
 
+// The window system's own hide and show, as a minimise and a restore bring them.
+static void SendSpontaneous(QWidget* w, QEvent&& event)
+{
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(w, &event);
+}
+
+TEST_F(JournalWindow, MinimisedAndRestoredItKeepsTheEntryAndTheSelection)
+{
+    Start({Entry(Day(1), "Andrà bene?", 0, 6), Entry(Day(2), "ferma", 6, 6)});
+    Open();
+    TfrmGiCo& g = journal();
+    ClickLine(1);
+    ASSERT_TRUE(g.pnlR->isVisible());
+
+    SendSpontaneous(&g, QHideEvent());
+    SendSpontaneous(&g, QShowEvent());
+    EXPECT_TRUE(g.pnlR->isVisible());
+    EXPECT_EQ(g.edGDom->text(), QStringLiteral("ferma"));
+    EXPECT_EQ(g.lstGrn->SelectedLines(), std::vector<int>{1});
+
+    // A real closing still clears them.
+    Close();
+    Open();
+    EXPECT_TRUE(g.pnlR->isHidden());
+    EXPECT_TRUE(g.lstGrn->SelectedLines().empty());
+}
+
 TEST_F(JournalWindow, ViewsActOnceUntilAnotherButtonOfTheirGroupActs)
 {
     Start({Entry(Day(1), "domanda", 0, 6)});
@@ -673,23 +706,49 @@ TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), (QStringList{"QEL.LOG", "QEL.TXT"}));
 }
 
-TEST_F(JournalWindow, ADeletionNeverDropsRecordsTheWindowDidNotRead)
+// Another copy of the program changes the journal while this window shows it: a deletion then
+// writes nothing, says why, and shows the file as it is now.
+TEST_F(JournalWindow, ADeletionOnAJournalChangedMeanwhileIsRefusedAndTold)
 {
-    std::vector<JournalEntry> entries{Entry(Day(1), "uno", 0, 6), Entry(Day(2), "due", 6, 6)};
-    Start(entries);
-    Open();
-    // The program running a second time saves a reading meanwhile.
-    entries.push_back(Entry(Day(3), "tre", 63, 0));
-    folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(entries));
-    ClickLine(0);
-    Modals([&] { Click(journal().bbElimina); }, Press("Yes"));
-    EXPECT_EQ(Log(), Bytes(entries)) << "nothing is deleted from a file the window has not read whole";
-    EXPECT_EQ(journal().Entries().size(), 3u);
-    EXPECT_EQ(ListLines().size(), 3) << "the list shows the file again";
-    // Chosen again, now on what the file holds, the line goes.
-    ClickLine(0);
-    Modals([&] { Click(journal().bbElimina); }, Press("Yes"));
-    EXPECT_EQ(Log(), Bytes({entries[1], entries[2]}));
+    const std::vector<JournalEntry> old{Entry(Day(1), "uno", 0, 6), Entry(Day(2), "due", 6, 6),
+                                        Entry(Day(3), "tre", 63, 0)};
+    const JournalEntry other = Entry(Day(4), "altra", 12, 12);
+    struct Case {
+        const char* what;
+        std::vector<JournalEntry> after;
+    };
+    const Case cases[] = {
+        {"a reading saved", {old[0], old[1], old[2], other}},
+        {"a reading saved and the first deleted: the same size", {old[1], old[2], other}},
+        {"one deleted", {old[0], old[2]}},
+    };
+    auto yesThenOk = [](QWidget* modal) {
+        auto* yes = modal->findChild<QAbstractButton*>(QStringLiteral("Yes"));
+        (yes ? yes : modal->findChild<QAbstractButton*>(QStringLiteral("OK")))->click();
+    };
+    for (const Case& c : cases) {
+        QFile::remove(LogPath());
+        w = {};
+        app.reset();
+        Start(old);
+        Open();
+        folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(c.after));
+        ClickLine(1);
+        const auto seen = Modals([&] { Click(journal().bbElimina); }, yesThenOk);
+        ASSERT_EQ(seen.size(), 2u) << c.what;
+        EXPECT_EQ(seen[1].text, LogPath() + QStringLiteral("\nIl giornale non è più quello mostrato: un'altra "
+                                                           "copia del programma lo ha modificato. Nessuna "
+                                                           "registrazione è stata eliminata; sceglierle di nuovo."))
+            << c.what;
+        EXPECT_EQ(Log(), Bytes(c.after)) << c.what << ": nothing written";
+        EXPECT_EQ(journal().Entries().size(), c.after.size()) << c.what << ": the list shows the file again";
+        EXPECT_EQ(ListLines().size(), static_cast<int>(c.after.size())) << c.what;
+
+        // Chosen again, on what the file now holds, the line goes.
+        ClickLine(0);
+        EXPECT_EQ(Modals([&] { Click(journal().bbElimina); }, yesThenOk).size(), 1u) << c.what;
+        EXPECT_EQ(Log(), Bytes(std::vector<JournalEntry>(c.after.begin() + 1, c.after.end()))) << c.what;
+    }
 }
 
 TEST_F(JournalWindow, ADamagedSignIndexShowsNoSignAndNothingBreaks)
@@ -835,4 +894,184 @@ TEST(JournalBitButton, KeysFrameAndGlyph)
     const QImage activeFace = ok->grab().toImage();
     EXPECT_EQ(FromQColor(activeFace.pixelColor(0, 0)), clBlack);
     EXPECT_EQ(FromQColor(activeFace.pixelColor(1, 1)), clBtnHighlight);
+}
+
+namespace {
+
+// A second copy of the program on the same journal: a process of its own that saves and
+// deletes as this window does. Waits for it and gives its report, one line an operation.
+QStringList RunPeer(const QString& log, const QStringList& arguments)
+{
+    QProcess peer;
+    peer.start(QStringLiteral(QEL_JOURNAL_PEER), QStringList{log} + arguments);
+    EXPECT_TRUE(peer.waitForFinished(60000)) << peer.errorString().toStdString();
+    EXPECT_EQ(peer.exitCode(), 0);
+    return QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList Questions(const QString& log)
+{
+    QStringList out;
+    for (const JournalEntry& e : ReadJournalFile(ToFsPath(log)).entries)
+        out << QString::fromLatin1(e.Question.data(), static_cast<qsizetype>(e.Question.size()));
+    return out;
+}
+
+// The questions of the peer's lines that begin with the word.
+QStringList Reported(const QStringList& lines, const QString& word)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        if (line.startsWith(word + QLatin1Char(' ')))
+            out << line.mid(word.size() + 1);
+    return out;
+}
+
+std::vector<JournalEntry> OldEntries(int count)
+{
+    std::vector<JournalEntry> old;
+    for (int i = 0; i < count; ++i)
+        old.push_back(Entry(Day(1 + i % 28, 10, i % 60), "old" + std::to_string(i), static_cast<HexagramIndex>(i % 64),
+                            static_cast<HexagramIndex>(i % 64)));
+    return old;
+}
+
+void YesThenOk(QWidget* modal)
+{
+    auto* yes = modal->findChild<QAbstractButton*>(QStringLiteral("Yes"));
+    (yes ? yes : modal->findChild<QAbstractButton*>(QStringLiteral("OK")))->click();
+}
+
+} // namespace
+
+// What the other copy does between this window's load and its deletion: whatever it is, none of
+// its readings is lost, nothing it deleted comes back, and this window is told when it must
+// choose again.
+TEST_F(JournalWindow, TwoCopiesOnOneJournalLoseNothing)
+{
+    struct Case {
+        const char* what;
+        std::vector<QStringList> peer; // the other copy's commands, one run each
+        bool refused;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false},
+        {"a reading saved", {{"save", "b1"}}, true},
+        {"a reading saved, then one deleted: the same size", {{"save", "b1"}, {"delete", "0"}}, true},
+        {"one deleted", {{"delete", "3"}}, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(LogPath());
+        w = {};
+        app.reset();
+        Start(OldEntries(5));
+        Open();
+        QStringList saved, deleted;
+        for (const QStringList& command : c.peer) {
+            const QStringList report = RunPeer(LogPath(), command);
+            saved += Reported(report, QStringLiteral("saved"));
+            deleted += Reported(report, QStringLiteral("deleted"));
+        }
+        const QByteArray before = Log();
+        // "old2", at line 2 of what the window read.
+        ClickLine(2);
+        const auto seen = Modals([&] { Click(journal().bbElimina); }, YesThenOk);
+        ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.what;
+        if (c.refused) {
+            EXPECT_TRUE(seen[1].text.contains(QStringLiteral("un'altra copia del programma"))) << c.what;
+            EXPECT_EQ(Log(), before) << c.what;
+            // Chosen again on the file as it now is.
+            const int line = static_cast<int>(Questions(LogPath()).indexOf(QStringLiteral("old2")));
+            ASSERT_GE(line, 0) << c.what;
+            ClickLine(line);
+            EXPECT_EQ(Modals([&] { Click(journal().bbElimina); }, YesThenOk).size(), 1u) << c.what;
+        }
+        const QStringList now = Questions(LogPath());
+        EXPECT_FALSE(now.contains(QStringLiteral("old2"))) << c.what;
+        for (const QString& q : saved)
+            EXPECT_TRUE(now.contains(q)) << c.what << ": " << q.toStdString() << " lost";
+        for (const QString& q : deleted)
+            EXPECT_FALSE(now.contains(q)) << c.what << ": " << q.toStdString() << " back";
+        EXPECT_EQ(now.size(), 5 - 1 + saved.size() - deleted.size()) << c.what;
+        EXPECT_EQ(journal().Entries().size(), static_cast<std::size_t>(now.size())) << c.what;
+    }
+}
+
+// The two copies at work at the same moment: the other one saves while this one deletes, then
+// deletes while this one saves.
+TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
+{
+    Start(OldEntries(40));
+    Open();
+    {
+        QProcess peer;
+        peer.start(QStringLiteral(QEL_JOURNAL_PEER), {LogPath(), "saves", "b", "150", "4"});
+        ASSERT_TRUE(peer.waitForStarted());
+        QStringList gone;
+        int refused = 0;
+        // Until the other copy is done, and a few deletions in any case.
+        while (peer.state() != QProcess::NotRunning || gone.size() < 5) {
+            const int line = static_cast<int>(Questions(LogPath()).indexOf(QRegularExpression(QStringLiteral("old.*"))));
+            const std::size_t held = journal().Entries().size();
+            if (line < 0)
+                break;
+            if (static_cast<std::size_t>(line) >= held) {
+                // Not yet in the list: the window catches up as on every refusal.
+                journal().LoadJournal();
+                journal().FillJournalList();
+                continue;
+            }
+            const QString question = QString::fromLatin1(journal().Entries()[static_cast<std::size_t>(line)].Question.data(), static_cast<qsizetype>(journal().Entries()[static_cast<std::size_t>(line)].Question.size()));
+            ClickLine(line);
+            const auto seen = Modals([&] { Click(journal().bbElimina); }, YesThenOk);
+            if (seen.size() == 1)
+                gone << question;
+            else
+                ++refused;
+            peer.waitForFinished(1);
+        }
+        peer.waitForFinished(60000);
+        ASSERT_EQ(peer.state(), QProcess::NotRunning);
+        const QStringList saved =
+            Reported(QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n')), QStringLiteral("saved"));
+        EXPECT_FALSE(gone.isEmpty());
+        EXPECT_EQ(saved.size(), 150);
+        const QStringList now = Questions(LogPath());
+        for (const QString& q : saved)
+            EXPECT_TRUE(now.contains(q)) << q.toStdString() << " lost";
+        for (const QString& q : gone)
+            EXPECT_FALSE(now.contains(q)) << q.toStdString() << " back";
+        std::printf("%lld deletions, %d refused, while the other copy saved\n", static_cast<long long>(gone.size()),
+                    refused);
+    }
+    {
+        QProcess peer;
+        peer.start(QStringLiteral(QEL_JOURNAL_PEER), {LogPath(), "deletes", "old", "20"});
+        ASSERT_TRUE(peer.waitForStarted());
+        Reading reading;
+        reading.suitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Cuori", "Quadri"};
+        QStringList saved;
+        for (int i = 0; i < 30 || peer.state() != QProcess::NotRunning; ++i) {
+            const QString question = QStringLiteral("a%1").arg(i);
+            bool ok = false;
+            Modals([&] { ok = journal().SaveReading(reading, question); }, Press(QStringLiteral("hbOK")));
+            if (ok)
+                saved << question;
+            peer.waitForFinished(1);
+        }
+        peer.waitForFinished(60000);
+        ASSERT_EQ(peer.state(), QProcess::NotRunning);
+        const QStringList deleted = Reported(
+            QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n')), QStringLiteral("deleted"));
+        EXPECT_EQ(deleted.size(), 20);
+        const QStringList now = Questions(LogPath());
+        EXPECT_GE(saved.size(), 30);
+        for (const QString& q : saved)
+            EXPECT_TRUE(now.contains(q)) << q.toStdString() << " confirmed but not in the file";
+        for (const QString& q : deleted)
+            EXPECT_FALSE(now.contains(q)) << q.toStdString() << " back";
+        // The window lists what the file holds once it has read it again.
+        journal().LoadJournal();
+        EXPECT_EQ(journal().Entries().size(), static_cast<std::size_t>(now.size()));
+    }
 }

@@ -8,6 +8,7 @@
 #include "platform/Text.h"
 #include "windows/Qel_Sel.h"
 
+#include "DarkPalette.h"
 #include "UiTestSupport.h"
 
 #include <QAction>
@@ -334,4 +335,37 @@ TEST_F(SignsWindow, TheLegendStaysInPlaceOverEveryPage)
             EXPECT_EQ(sel().grab().toImage().copy(legend), first.copy(legend)) << "page " << shown;
         }
     });
+}
+
+TEST_F(SignsWindow, EscClosesItWhereverTheFocusIs)
+{
+    sel().tpSel->SetTabIndex(3);
+    for (QWidget* focus : {static_cast<QWidget*>(sel().tpSel), static_cast<QWidget*>(sel().Memo[3])}) {
+        OnNextModal([&](QWidget*) {
+            QTest::keyClick(focus, Qt::Key_Escape);
+            if (sel().isVisible())
+                sel().done(-1); // Esc did nothing: fail rather than hang
+        });
+        EXPECT_EQ(sel().ShowModal(), mrOk) << focus->objectName().toStdString();
+        EXPECT_FALSE(sel().isVisible());
+    }
+    EXPECT_EQ(sel().tpSel->TabIndex(), 3) << "closing by Esc keeps the page";
+}
+
+TEST(SignsWindowColours, TextStaysBlackOnADarkDesktop)
+{
+    DarkPalette dark;
+    TfrmSEl sel;
+    const QColor black(Qt::black);
+    for (const char* name : {"Label1", "Label2", "Label75", "Label10", "Label88"}) {
+        auto* label = sel.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), black) << name;
+    }
+    for (QPlainTextEdit* memo : sel.Memo) {
+        EXPECT_EQ(memo->palette().color(QPalette::Text), black);
+        EXPECT_EQ(memo->palette().color(QPalette::Base), QColor(Qt::white));
+    }
+    EXPECT_EQ(sel.tpSel->palette().color(QPalette::WindowText), black) << "the tab captions";
+    EXPECT_EQ(sel.hbOk->FontColor(), clBlack);
 }
