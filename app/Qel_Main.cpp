@@ -9,6 +9,7 @@
 #include "platform/PrinterSetup.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
+#include "platform/TypedText.h"
 #include "print/ReadingPrintout.h"
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
@@ -20,10 +21,12 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 
 namespace {
@@ -84,6 +87,35 @@ TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QStr
     return b;
 }
 
+// Drawn around the card slot that has the keyboard: the slots are bare pictures.
+class SlotMark : public QWidget {
+public:
+    explicit SlotMark(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+    void Around(const QWidget* slot)
+    {
+        setGeometry(slot->geometry().adjusted(-3, -3, 3, 3));
+        raise();
+        show();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QColor navy = ToQColor(clNavy);
+        const int w = width(), h = height();
+        p.fillRect(0, 0, w, 2, navy);
+        p.fillRect(0, h - 2, w, 2, navy);
+        p.fillRect(0, 0, 2, h, navy);
+        p.fillRect(w - 2, 0, 2, h, navy);
+    }
+};
+
 }  // namespace
 
 TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDirectory)
@@ -92,6 +124,7 @@ TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDi
     SetBorder(FormBorder::None);
     SetClientSize(596, 453);
     SetColor(clQelGrey);
+    UseClassicTextColours(*this);
 
     pnlD = new QWidget(this);
     pnlD->setObjectName(QStringLiteral("pnlD"));
@@ -140,8 +173,16 @@ TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDi
     edit.setColor(QPalette::Text, Qt::black);
     edD->setPalette(edit);
 
-    edD->setMaxLength(static_cast<int>(kShortStringMax));
-    edD->setValidator(new Windows1252Validator(edD));
+    // The limit is the validator's, so that a message of the program shows whole.
+    m_questionTyping = new TypedTextValidator(edD, static_cast<int>(kShortStringMax));
+    edD->setValidator(m_questionTyping);
+    connect(m_questionTyping, &TypedTextValidator::Omitted, this, &TfrmQel::QuestionOmitted);
+    connect(edD, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && !m_omitted.isEmpty()) {
+            m_omitted.clear();
+            ShowQuestionNote();
+        }
+    });
     edD->setContextMenuPolicy(Qt::NoContextMenu);
     connect(edD, &QLineEdit::returnPressed, this, &TfrmQel::edDKeyDown);
     connect(hbQel, &TShadeButton::OnClick, this, &TfrmQel::hbQelClick);
@@ -177,8 +218,21 @@ void TfrmQel::BuildSlots()
         slot->SetTag(-1);
         slot->hide();
         connect(slot, &TImage::OnClick, this, &TfrmQel::img_1Click);
+        slot->installEventFilter(this);
         img[i] = slot;
     }
+    SetSlotTabStop(0);
+    m_slotMark = new SlotMark(pnlManoC);
+
+    lblNota = new QLabel(pnlManoC);
+    lblNota->setObjectName(QStringLiteral("lblNota"));
+    lblNota->setGeometry(488, 22, 102, 96);
+    lblNota->setWordWrap(true);
+    lblNota->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette note = lblNota->palette();
+    note.setColor(QPalette::WindowText, ToQColor(clMaroon));
+    lblNota->setPalette(note);
+    lblNota->hide();
 
     pnlManoL = Panel(pnlManoC, "pnlManoL", {4, 6, 501, 16}, clWhite);
     pnlManoL->hide();
@@ -289,7 +343,7 @@ void TfrmQel::LoadTextBook()
     BookFile file = ReadTextBookFile(ToFsPath(m_bookPath));
     switch (file.status) {
     case BookStatus::Missing:
-        edD->setText(QStringLiteral("Non trovo ") + AsciiUpper(m_bookPath));
+        m_questionTyping->SetProgramText(QStringLiteral("Non trovo ") + AsciiUpper(m_bookPath));
         return;
     case BookStatus::ReadError:
         ShowMessage(m_bookPath + QLatin1Char('\r') + QStringLiteral("Errore nella lettura."));
@@ -322,6 +376,28 @@ void TfrmQel::edDKeyDown()
         hbQel->Click();
 }
 
+void TfrmQel::QuestionOmitted(const QString& characters)
+{
+    for (uint code : characters.toUcs4()) {
+        const QString one = QStringView(QChar::fromUcs4(code)).toString();
+        if (!m_omitted.contains(one))
+            m_omitted += one;
+    }
+    ShowQuestionNote();
+}
+
+void TfrmQel::ShowQuestionNote()
+{
+    // Told beside the question and not in a box, so that typing goes on undisturbed.
+    const QString note = m_omitted.isEmpty() ? QString()
+                                             : QStringLiteral("Caratteri omessi: il giornale non può conservarli.\n") +
+                                                   ReadableCharacters(m_omitted);
+    lblNota->setText(note);
+    lblNota->setVisible(!note.isEmpty());
+    edD->setToolTip(note);
+    edD->setAccessibleDescription(note);
+}
+
 void TfrmQel::DealBacks(const QPixmap& backPicture)
 {
     for (TImage* slot : img) {
@@ -329,6 +405,51 @@ void TfrmQel::DealBacks(const QPixmap& backPicture)
         slot->setAccessibleName(QStringLiteral("carta coperta"));
         slot->SetTag(-1);
         slot->show();
+    }
+    // Each deal is entered from the keyboard at its first slot.
+    SetSlotTabStop(0);
+}
+
+void TfrmQel::SetSlotTabStop(int index)
+{
+    for (int i = 0; i < kLineCount; ++i)
+        img[i]->setFocusPolicy(i == index ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void TfrmQel::FocusSlot(int index)
+{
+    if (index < 0 || index >= kLineCount || img[index]->isHidden())
+        return;
+    SetSlotTabStop(index);
+    img[index]->setFocus(Qt::OtherFocusReason);
+}
+
+bool TfrmQel::SlotKey(TImage* slot, const QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const int at = static_cast<int>(std::find(img.begin(), img.end(), slot) - img.begin());
+    switch (event->key()) {
+    case Qt::Key_Left:
+        FocusSlot(at - 1);
+        return true;
+    case Qt::Key_Right:
+        FocusSlot(at + 1);
+        return true;
+    case Qt::Key_Home:
+        FocusSlot(0);
+        return true;
+    case Qt::Key_End:
+        FocusSlot(kLineCount - 1);
+        return true;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // As a click: a turned card stays as it is.
+        img_1Click(slot);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -530,6 +651,25 @@ void TfrmQel::hbEscClick()
 
 bool TfrmQel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (auto* slot = qobject_cast<TImage*>(watched); slot && slot->parentWidget() == pnlManoC) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (SlotKey(slot, static_cast<QKeyEvent*>(event)))
+                return true;
+            break;
+        case QEvent::FocusIn:
+            // Tab comes back to the slot the keyboard was on last.
+            SetSlotTabStop(static_cast<int>(std::find(img.begin(), img.end(), slot) - img.begin()));
+            static_cast<SlotMark*>(m_slotMark)->Around(slot);
+            break;
+        case QEvent::FocusOut:
+            m_slotMark->hide();
+            break;
+        default:
+            break;
+        }
+        return Form::eventFilter(watched, event);
+    }
     if (watched != hpnlCpn)
         return Form::eventFilter(watched, event);
     switch (event->type()) {

@@ -16,12 +16,14 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QWidget;
 class TImage;
 class TReadingView;
+class TypedTextValidator;
 
 // The main window: the question, the deal, the reading.
 class TfrmQel : public Form {
@@ -54,6 +56,9 @@ public:
     TShadeButton* hbQel = nullptr;
     QLineEdit* edD = nullptr;
     QWidget* pnlManoC = nullptr;
+    // Beside the cards: which characters typing left out of the question, since the journal
+    // cannot hold them; empty and hidden otherwise.
+    QLabel* lblNota = nullptr;
     // img_1 ... img_6, left to right; a slot's Tag is -1 face down, else the card it shows.
     std::array<TImage*, kLineCount> img{};
     QWidget* pnlManoL = nullptr;
@@ -92,7 +97,15 @@ private:
 
     void hbQelClick();
     void edDKeyDown();
+    void QuestionOmitted(const QString& characters);
+    void ShowQuestionNote();
     void img_1Click(TImage* slot);
+    // The slots from the keyboard: Left and Right (Home, End) move between them, Space or
+    // Enter turns the one that has the focus. Tab reaches the row at one slot, the last one
+    // the keyboard was on.
+    bool SlotKey(TImage* slot, const QKeyEvent* event);
+    void FocusSlot(int index);
+    void SetSlotTabStop(int index);
     void DealBacks(const QPixmap& backPicture);
     bool TurnCard(TImage* slot);
     // Card c's face from pnlCarte, drawn there on first use.
@@ -124,6 +137,9 @@ private:
     Reading m_reading;
     ClockRandom m_random;
     TReadingView* m_view = nullptr;
+    TypedTextValidator* m_questionTyping = nullptr;
+    QString m_omitted; // left out of the question since it was last empty
+    QWidget* m_slotMark = nullptr;
     TPrinter m_printer;
     QString m_savedCaption; // the caption to give back when a printout ends
     QelWindows m_windows;

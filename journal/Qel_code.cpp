@@ -3,6 +3,7 @@
 #include "controls/ShadeBtn.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
+#include "platform/TypedText.h"
 #include "windows/DialogLook.h"
 
 #include <QFocusEvent>
@@ -70,7 +71,8 @@ TfrmCode::TfrmCode()
     edCode->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
     edCode->setMaxLength(static_cast<int>(kJournalCodeMax));
     // Only what the code can hold is typed, so that the code in force is the one the user wrote.
-    edCode->setValidator(new Windows1252Validator(edCode));
+    auto* typing = new TypedTextValidator(edCode, static_cast<int>(kJournalCodeMax));
+    edCode->setValidator(typing);
     edCode->setEchoMode(QLineEdit::Password);
     auto* stars = new StarStyle;
     stars->setParent(edCode);
@@ -82,6 +84,23 @@ TfrmCode::TfrmCode()
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         edit.setColor(QPalette::Inactive, role, edit.color(QPalette::Active, role));
     edCode->setPalette(edit);
+
+    // The characters left out are not named: the code is kept from sight.
+    lblNota = new QLabel(QStringLiteral("Caratteri omessi"), this);
+    lblNota->setObjectName(QStringLiteral("lblNota"));
+    lblNota->setGeometry(90, 6, 103, 16);
+    lblNota->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    QPalette note = lblNota->palette();
+    note.setColor(QPalette::WindowText, ToQColor(clMaroon));
+    lblNota->setPalette(note);
+    lblNota->setToolTip(QStringLiteral("Il codice può contenere solo i caratteri che il giornale sa conservare: "
+                                       "gli altri sono stati omessi."));
+    lblNota->hide();
+    connect(typing, &TypedTextValidator::Omitted, this, [this] {
+        lblNota->show();
+        edCode->setToolTip(lblNota->toolTip());
+        edCode->setAccessibleDescription(lblNota->toolTip());
+    });
 
     hbOK = DialogButton(this, "hbOK", 8, QStringLiteral("OK"), bkOK);
     hbOK->SetModalResult(mrOk);
@@ -97,6 +116,9 @@ bool TfrmCode::AskJournalCode(const QString& caption, const QString& label)
     lblIns->setText(label);
     lblIns->adjustSize();
     edCode->setText(ToQString(m_code.Text()));
+    lblNota->hide();
+    edCode->setToolTip({});
+    edCode->setAccessibleDescription({});
     if (ShowModal() != mrOk)
         return false;
     m_code = JournalCode(FromQString(edCode->text()));

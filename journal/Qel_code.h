@@ -21,6 +21,8 @@ public:
 
     QLabel* lblIns = nullptr;
     QLineEdit* edCode = nullptr;
+    // Shown when typing left characters out of the code: it holds what the journal holds.
+    QLabel* lblNota = nullptr;
     TShadeButton* hbOK = nullptr;
     TShadeButton* hbAnnulla = nullptr;
 

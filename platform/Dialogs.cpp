@@ -25,8 +25,7 @@ QString Lines(QString text)
 
 QMessageBox* MakeBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
-    auto* box = new QMessageBox(icon, caption, Lines(text), QMessageBox::NoButton,
-                                QApplication::activeWindow());
+    auto* box = new QMessageBox(icon, caption, Lines(text), QMessageBox::NoButton, ModalOwner());
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setTextFormat(Qt::PlainText);
     return box;

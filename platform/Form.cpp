@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <vector>
 
@@ -39,6 +40,12 @@ QChar TypedChar(const QKeyEvent* e)
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return QChar(static_cast<char16_t>('0' + (key - Qt::Key_0)));
     return e->text().size() == 1 ? e->text().at(0) : QChar();
+}
+
+bool TypesText(const QKeyEvent* e)
+{
+    const QString text = e->text();
+    return !text.isEmpty() && text.at(0).isPrint();
 }
 
 // Sees every key press before the focused control does, and offers the dialog keys and the
@@ -76,6 +83,11 @@ protected:
             if (mods & Qt::AltModifier) {
                 if (const QChar c = TypedChar(key); !c.isNull())
                     taken = form->OfferDialogChar(c, mods);
+                // Alt+letter is a command key: one that no enabled command takes does nothing,
+                // rather than type its letter into the focused edit. Ctrl+Alt stays text, as
+                // AltGr arrives so on some systems.
+                if (!taken && !(mods & Qt::ControlModifier) && TypesText(key))
+                    taken = true;
             }
             break;
         }
@@ -195,20 +207,62 @@ void Form::SetStayOnTop(bool onTop)
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
+namespace {
+
+// The window a closed modal window is giving the activation back to, until it has it.
+QPointer<QWidget>& ActivationDue()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+bool Usable(const QWidget* w, const QWidget* except)
+{
+    return w && w != except && w->isVisible();
+}
+
+} // namespace
+
+QWidget* ModalOwner(const QWidget* except)
+{
+    if (QWidget* active = QApplication::activeWindow(); Usable(active, except))
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget(); Usable(modal, except))
+        return modal;
+    // Between one modal window and the next (a message right after a prompt) no window is
+    // active yet: the next belongs to the one the first gives the activation back to.
+    if (QWidget* due = ActivationDue(); Usable(due, except))
+        return due;
+    return nullptr;
+}
+
 int RunModal(QDialog& dialog)
 {
-    const QPointer<QWidget> before = QApplication::activeWindow();
+    const QPointer<QWidget> before = ModalOwner(&dialog);
+    // A window with no parent is stacked over its owner and handed back to it by the window
+    // manager only when it says whose it is.
+    if (before && !dialog.parentWidget()) {
+        dialog.winId();
+        if (QWindow* handle = dialog.windowHandle())
+            handle->setTransientParent(before->window()->windowHandle());
+    }
     const int result = dialog.exec();
+    if (!before)
+        return result;
     // Without a window manager nothing gives the activation back, and the shortcuts of the
     // window below would stay dead until it is clicked. The closing window gives up its
-    // activation later, so look once that has happened.
-    if (before && before != &dialog) {
-        QTimer::singleShot(0, before, [before] {
-            const QWidget* active = QApplication::activeWindow();
-            if (before && before->isVisible() && (!active || !active->isVisible()))
-                before->activateWindow();
-        });
-    }
+    // activation later, so look once that has happened; a window opened meanwhile keeps it,
+    // and gives it back in turn when it closes.
+    ActivationDue() = before;
+    QTimer::singleShot(0, before, [before] {
+        if (ActivationDue() == before)
+            ActivationDue() = nullptr;
+        if (QWidget* modal = QApplication::activeModalWidget(); Usable(modal, before))
+            return;
+        const QWidget* active = QApplication::activeWindow();
+        if (before && before->isVisible() && (!active || !active->isVisible()))
+            before->activateWindow();
+    });
     return result;
 }
 

@@ -22,8 +22,12 @@ enum ModalResult : int {
 
 enum class FormBorder { Dialog, Sizeable, None };
 
-// Runs a dialog modally; once it is gone, the window that was active before it is active again.
+// Runs a dialog modally; once it is gone, the window it belongs to is active again.
 int RunModal(QDialog& dialog);
+
+// The window a modal window opened now belongs to: the active one, else the modal one up,
+// else the one a modal window just closed is giving the activation back to; never except.
+QWidget* ModalOwner(const QWidget* except = nullptr);
 
 // A control that takes part in its window's key routing. Every such control of a window is
 // offered the dialog keys (Enter, Esc) before the focused control sees them, and the

@@ -540,6 +540,10 @@ TEST_F(JournalSave, SalvaInTheMainWindow)
             expected += Bytes(record);
         EXPECT_EQ(ReadFile(LogPath()), expected) << step.what;
         EXPECT_EQ(journal().Entries().size(), static_cast<std::size_t>(step.records)) << step.what;
+        // The code prompt and the error box give the keyboard back to the main window.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &main; }, 1000))
+            << step.what;
     }
 }
 

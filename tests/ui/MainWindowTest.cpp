@@ -13,6 +13,9 @@
 #include "UiTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -410,4 +413,123 @@ TEST_F(MainWindow, RightClickAnywhereOpensTheMenu)
         QApplication::sendEvent(target, &event);
         EXPECT_EQ(popup, main().popOpz) << target->objectName().toStdString();
     }
+}
+
+// Alt+letter is a command key: where its command is disabled or there is none, it does nothing,
+// in every state of the reading, and the letter never reaches the question.
+TEST_F(MainWindow, AnAltLetterWithNoCommandTypesNothing)
+{
+    struct State {
+        const char* what;
+        std::function<void()> reach;
+    };
+    const State states[] = {
+        {"ready, with no journal", [] {}},
+        {"turning", [this] {
+             Deal(kMoving);
+             Turn(0);
+         }},
+        {"after Finito", [this] {
+             Deal(kMoving);
+             TurnAll({0, 1, 2, 3, 4, 5});
+             Click(main().hbFinito);
+         }},
+    };
+    for (const State& state : states) {
+        state.reach();
+        main().edD->setText(QStringLiteral("domanda"));
+        main().edD->setFocus();
+        for (const Qt::Key key : {Qt::Key_G, Qt::Key_P, Qt::Key_X, Qt::Key_Q}) {
+            QTest::keyClick(main().edD, key, Qt::AltModifier);
+            QTest::qWait(20);
+            EXPECT_EQ(main().edD->text(), QStringLiteral("domanda"))
+                << state.what << ", Alt+" << QKeySequence(key).toString().toStdString();
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << state.what;
+        }
+    }
+    // Letters typed as such, and AltGr's characters (Ctrl+Alt on some systems), still type.
+    QTest::keyClick(main().edD, Qt::Key_A);
+    QTest::sendKeyEvent(QTest::Click, main().edD, Qt::Key_At, QStringLiteral("@"),
+                        Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(main().edD->text(), QStringLiteral("domandaa@"));
+}
+
+// What the journal cannot hold is left out of the question, and said beside it, not in a box
+// that would stop the typing.
+TEST_F(MainWindow, CharactersTheJournalCannotHoldAreLeftOutAndTold)
+{
+    QLineEdit& question = *main().edD;
+    // Typed a character at a time, as a keyboard of any layout sends them.
+    const auto type = [&question](const QString& text) {
+        for (uint code : text.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, &question, Qt::Key_unknown,
+                                QStringView(QChar::fromUcs4(code)).toString(), Qt::NoModifier);
+    };
+    question.clear();
+    type(QStringLiteral("Andrà "));
+    EXPECT_TRUE(main().lblNota->isHidden());
+    type(QStringLiteral("да😀ω"));
+    type(QStringLiteral("bene?"));
+    EXPECT_EQ(question.text(), QStringLiteral("Andrà bene?"));
+    EXPECT_TRUE(main().lblNota->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(question.hasFocus());
+    for (const QString& c : {QStringLiteral("д"), QStringLiteral("а"), QStringLiteral("😀"), QStringLiteral("ω")}) {
+        EXPECT_TRUE(main().lblNota->text().contains(c)) << c.toStdString();
+        EXPECT_TRUE(question.toolTip().contains(c)) << c.toStdString();
+    }
+    EXPECT_TRUE(main().lblNota->text().startsWith(QStringLiteral("Caratteri omessi")));
+    // A pasted text too: what can be held is kept, in its place.
+    question.setCursorPosition(5);
+    question.insert(QStringLiteral(" Ж très"));
+    EXPECT_EQ(question.text(), QStringLiteral("Andrà  très bene?"));
+    EXPECT_TRUE(main().lblNota->text().contains(QStringLiteral("Ж")));
+    // A new question starts with no note.
+    question.clear();
+    EXPECT_TRUE(main().lblNota->isHidden());
+    EXPECT_TRUE(question.toolTip().isEmpty());
+}
+
+// The program's own message in the question shows a path as it is, whatever its characters.
+TEST(MainWindowNoBook, TheMissingBookIsNamedWithItsWholePath)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/КНИГА Ω 😀 ") + QString(200, QLatin1Char('x')) + '/';
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Application app(g_argc, g_argv);
+    const QelWindows w = CreateQelWindows(app, folder);
+    EXPECT_EQ(w.frmQel->edD->text(), QStringLiteral("Non trovo ") + folder.toUpper() + QStringLiteral("QEL.TXT"));
+}
+
+// The whole consultation from the keyboard: Tab reaches the row of face-down cards, Left and
+// Right move between them, Space turns the one that has the focus.
+TEST_F(MainWindow, TheCardsAreReachedAndTurnedFromTheKeyboard)
+{
+    Deal(kMoving);
+    TImage* first = main().img[0];
+    for (int tabs = 0; tabs < 30 && !first->hasFocus(); ++tabs)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(first->hasFocus()) << "Tab reaches the first card";
+    EXPECT_EQ(first->accessibleName(), QStringLiteral("carta coperta"));
+
+    QTest::keyClick(first, Qt::Key_Right);
+    QTest::keyClick(main().img[1], Qt::Key_Right);
+    ASSERT_TRUE(main().img[2]->hasFocus());
+    QTest::keyClick(main().img[2], Qt::Key_Space);
+    EXPECT_NE(main().img[2]->Tag(), -1) << "Space turns the card that has the focus";
+    EXPECT_EQ(main().img[0]->Tag(), -1);
+    QTest::keyClick(main().img[2], Qt::Key_Left);
+    ASSERT_TRUE(main().img[1]->hasFocus());
+    QTest::keyClick(main().img[1], Qt::Key_Left);
+    QTest::keyClick(main().img[0], Qt::Key_Left);
+    EXPECT_TRUE(main().img[0]->hasFocus()) << "Left stops at the first card";
+    for (int slot = 0; slot < kLineCount; ++slot) {
+        if (slot > 0)
+            QTest::keyClick(main().img[slot - 1], Qt::Key_Right);
+        ASSERT_TRUE(main().img[slot]->hasFocus());
+        QTest::keyClick(main().img[slot], Qt::Key_Space);
+    }
+    EXPECT_TRUE(main().Finished());
+    EXPECT_NE(main().img[5]->accessibleName(), QStringLiteral("carta coperta"));
+    EXPECT_TRUE(main().hbSalva->isEnabled());
 }
