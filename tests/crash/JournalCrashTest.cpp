@@ -399,15 +399,21 @@ TEST(JournalCrash, KilledWhileSavingAndDeleting)
     Report("saving and deleting", tally);
 }
 
+static Journal WriteThousandEntries(const Folder& folder)
+{
+    Journal large;
+    for (std::uint32_t serial = 0; serial < 1000; ++serial)
+        large.push_back(EntryNumber(4'000'000'000u + serial));
+    WriteJournal(folder.Log(), large);
+    return large;
+}
+
 // Deletions from a journal of a thousand entries: each one rewrites 130 kB, and most kills come
 // while a rewrite is under way.
 TEST(JournalCrash, KilledWhileRewritingALargeJournal)
 {
     const Folder folder;
-    Journal large;
-    for (std::uint32_t serial = 0; serial < 1000; ++serial)
-        large.push_back(EntryNumber(4'000'000'000u + serial));
-    WriteJournal(folder.Log(), large);
+    const Journal large = WriteThousandEntries(folder);
     const Tally tally = KillRepeatedly(folder, large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
     Report("rewriting", tally);
 }
@@ -417,10 +423,7 @@ TEST(JournalCrash, KilledWhileRewritingALargeJournal)
 TEST(JournalCrash, KilledWhileRewritingInPlace)
 {
     const Folder folder;
-    Journal large;
-    for (std::uint32_t serial = 0; serial < 1000; ++serial)
-        large.push_back(EntryNumber(4'000'000'000u + serial));
-    WriteJournal(folder.Log(), large);
+    const Journal large = WriteThousandEntries(folder);
     fs::permissions(folder.Log(), fs::perms(0666));
     fs::permissions(folder.Path(), fs::perms(0555));
     const Tally tally =
