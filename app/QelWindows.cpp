@@ -1,6 +1,6 @@
 #include "app/QelWindows.h"
 
-#include "app/AppIcon.h"
+#include "art/AppIcon.h"
 #include "app/Qel_Main.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
@@ -17,7 +17,12 @@ QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
     QelWindows w;
     QApplication::setWindowIcon(QelIcon());
     w.frmQel = app.CreateForm<TfrmQel>(programDirectory);
-    w.frmGiCo = app.CreateForm<TfrmGiCo>(*w.frmQel);
+    w.frmGiCo = app.CreateForm<TfrmGiCo>(w.frmQel->Book(), w.frmQel->ProgramDirectoryPath());
+    // The journal was read as its window was made: "Giornale..." as it found it, then as it
+    // tells.
+    if (const std::optional<bool> command = w.frmGiCo->JournalCommand())
+        w.frmQel->SetJournalCommand(*command);
+    QObject::connect(w.frmGiCo, &TfrmGiCo::JournalCommandChanged, w.frmQel, &TfrmQel::SetJournalCommand);
     w.frmGda = app.CreateForm<TfrmGda>();
     w.frmInf = app.CreateForm<TfrmInf>();
     w.frmSEl = app.CreateForm<TfrmSEl>();
@@ -26,5 +31,6 @@ QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
     w.frmGiCo->SetCodePrompt(w.frmCode);
     w.frmGiCo->SetSignsWindow(w.frmSEl);
     w.frmQel->SetWindows(w);
+    w.frmQel->SetJournal(w.frmGiCo);
     return w;
 }

@@ -1,7 +1,8 @@
 #include "app/Qel_Main.h"
 
 #include "journal/Qel_GiCo.h"
-#include "oracle/CardArt.h"
+#include "journal/ReadingJournal.h"
+#include "art/CardArt.h"
 #include "oracle/ReadingView.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -195,7 +196,8 @@ TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDi
     FormCreate();
 }
 
-// Reading panel resources live in the controls library's neighbour; make sure they are there.
+// The reading panel's glyphs are compiled into the art library, where nothing names them:
+// naming their initialiser keeps the linker from dropping them.
 static void InitMainResources()
 {
     Q_INIT_RESOURCE(reading);
@@ -511,8 +513,13 @@ void TfrmQel::hbFinitoClick()
 
 void TfrmQel::hbSalvaClick()
 {
-    if (m_windows.frmGiCo && m_windows.frmGiCo->SaveReading(m_reading, edD->text()))
+    if (m_journal && m_journal->SaveReading(m_reading, edD->text()))
         hbSalva->setEnabled(false);
+}
+
+void TfrmQel::SetJournalCommand(bool enabled)
+{
+    mnuG->setEnabled(enabled);
 }
 
 void TfrmQel::contextMenuEvent(QContextMenuEvent* event)

@@ -4,8 +4,8 @@
 #include "controls/ShadeBtn.h"
 #include "controls/ShadePnl.h"
 #include "controls/ShadeSpd.h"
-#include "oracle/Deck.h"
-#include "oracle/TextBook.h"
+#include "core/oracle/Deck.h"
+#include "core/oracle/TextBook.h"
 #include "platform/Form.h"
 #include "platform/Printer.h"
 
@@ -24,6 +24,7 @@ class QWidget;
 class TImage;
 class TReadingView;
 class TypedTextValidator;
+class ReadingJournal;
 
 // The main window: the question, the deal, the reading.
 class TfrmQel : public Form {
@@ -47,6 +48,10 @@ public:
 
     // The other windows, known once they all exist: the menu and the title row show them.
     void SetWindows(const QelWindows& windows) { m_windows = windows; }
+    // Where "Salva" keeps the reading.
+    void SetJournal(ReadingJournal* journal) { m_journal = journal; }
+    // "Giornale...", as the journal window tells it.
+    void SetJournalCommand(bool enabled);
 
     QWidget* pnlD = nullptr;
     TShadePanel* hpnlCpn = nullptr;
@@ -143,6 +148,7 @@ private:
     TPrinter m_printer;
     QString m_savedCaption; // the caption to give back when a printout ends
     QelWindows m_windows;
+    ReadingJournal* m_journal = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

@@ -4,7 +4,7 @@
 #include "bench/ChildRun.h"
 
 #include "app/Qel_Main.h"
-#include "journal/JournalFile.h"
+#include "core/journal/JournalFile.h"
 #include "journal/JournalList.h"
 #include "journal/Qel_GiCo.h"
 #include "platform/Application.h"
@@ -199,7 +199,7 @@ void BM_JournalWindowOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        auto window = std::make_unique<TfrmGiCo>(*g_work->main);
+        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), g_work->main->ProgramDirectoryPath());
         PaintSeen seen(window->lstGrn->viewport());
         window->show();
         const bool painted = WaitForPaint(seen);
@@ -214,7 +214,7 @@ void BM_JournalWindowOpen(benchmark::State& state)
 void BM_JournalWindowShow(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmGiCo>(*g_work->main);
+        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), g_work->main->ProgramDirectoryPath());
         PaintSeen seen(window->lstGrn->viewport());
         const Clock::time_point start = Clock::now();
         window->show();

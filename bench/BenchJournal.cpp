@@ -1,7 +1,7 @@
 #include "bench/BenchJournal.h"
 
-#include "journal/JournalCode.h"
-#include "oracle/Deck.h"
+#include "core/journal/JournalCode.h"
+#include "core/oracle/Deck.h"
 
 #include <array>
 #include <fstream>

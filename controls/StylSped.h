@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SpeedButton.h"
+#include "controls/SpeedButton.h"
 
 #include <QPointer>
 

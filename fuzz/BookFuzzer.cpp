@@ -3,7 +3,7 @@
 // query keeps the promises its header makes.
 #include "FuzzCheck.h"
 
-#include "oracle/TextBook.h"
+#include "core/oracle/TextBook.h"
 
 #include <array>
 #include <cstddef>

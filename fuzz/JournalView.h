@@ -1,8 +1,8 @@
 #pragma once
 
-#include "journal/JournalCode.h"
-#include "journal/JournalFile.h"
-#include "oracle/TextBook.h"
+#include "core/journal/JournalCode.h"
+#include "core/journal/JournalFile.h"
+#include "core/oracle/TextBook.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/JournalFile.h"
+#include "core/journal/JournalFile.h"
 
 #include <QAbstractListModel>
 #include <QListView>

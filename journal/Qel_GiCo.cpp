@@ -1,11 +1,10 @@
 #include "journal/Qel_GiCo.h"
 
-#include "app/Edition.h"
-#include "app/Qel_Main.h"
+#include "core/Edition.h"
 #include "controls/StylSped.h"
-#include "journal/BitBtn.h"
-#include "journal/GiCoGlyphs.h"
-#include "journal/JournalCode.h"
+#include "controls/BitBtn.h"
+#include "art/GiCoGlyphs.h"
+#include "core/journal/JournalCode.h"
 #include "journal/JournalList.h"
 #include "journal/Qel_code.h"
 #include "oracle/ReadingView.h"
@@ -13,7 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/ProgramDirectory.h"
-#include "platform/SpeedButton.h"
+#include "controls/SpeedButton.h"
 #include "platform/Text.h"
 #include "windows/Qel_Sel.h"
 
@@ -28,7 +27,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include <signal.h>
 
 namespace {
 
@@ -99,7 +97,8 @@ TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& ca
 
 } // namespace
 
-TfrmGiCo::TfrmGiCo(TfrmQel& main) : m_main(main), m_clock([] { return QDateTime::currentDateTime(); })
+TfrmGiCo::TfrmGiCo(const TextBook& book, const QString& programDirectory)
+    : m_book(book), m_programDirectory(programDirectory), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
@@ -261,22 +260,19 @@ void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
 
 void TfrmGiCo::FormCreate()
 {
-    // A file size limit then makes a journal write fail with its message instead of ending the
-    // program with the reading unsaved.
-    ::signal(SIGXFSZ, SIG_IGN);
-    SetCaption(QelCaption(QStringLiteral("Giornale")));
+    SetCaption(QString::fromStdString(QelCaption("Giornale")));
     LoadJournal();
 }
 
 QString TfrmGiCo::JournalPath() const
 {
-    return m_main.ProgramDirectoryPath() + QStringLiteral("QEL.LOG");
+    return m_programDirectory + QStringLiteral("QEL.LOG");
 }
 
 void TfrmGiCo::SetJournalCommand()
 {
-    if (m_main.mnuG)
-        m_main.mnuG->setEnabled(!m_journal.empty());
+    m_journalCommand = !m_journal.empty();
+    emit JournalCommandChanged(*m_journalCommand);
 }
 
 void TfrmGiCo::LoadJournal()
@@ -418,7 +414,7 @@ void TfrmGiCo::ShowEntry(const JournalEntry& entry)
     m_shown = entry;
     ShowQuestion();
 
-    const TextBook& book = m_main.Book();
+    const TextBook& book = m_book;
     ShowSignHeader(book, entry.SignIndex, m_block, *gbSegno, *lblS_Su, *lblS_Giu, *lblS_Int);
     ReadSentence(book, entry.SignIndex, m_block);
     ShowTextBlock(m_block, *mmSegno);
@@ -448,7 +444,7 @@ void TfrmGiCo::sbS_SenClick(int tag)
         return;
     m_segnoView = tag;
     gbSemi->hide();
-    const TextBook& book = m_main.Book();
+    const TextBook& book = m_book;
     switch (tag) {
     case 0:
         ReadSentence(book, m_shown->SignIndex, m_block);
@@ -473,7 +469,7 @@ void TfrmGiCo::ssSeme_1Click(int tag)
     if (!m_shown)
         return;
     ShortString key = PositionKey(tag - 1);
-    ReadLineText(m_main.Book(), m_shown->SignIndex, key, m_block);
+    ReadLineText(m_book, m_shown->SignIndex, key, m_block);
     ShowSemiSuit(*gbSemi, key);
     ShowTextBlock(m_block, *mmSegno);
 }
@@ -484,9 +480,9 @@ void TfrmGiCo::sbM_SenClick(int tag)
         return;
     m_mudaView = tag;
     if (tag == 0)
-        ReadSentence(m_main.Book(), m_shown->ChangedIndex, m_block);
+        ReadSentence(m_book, m_shown->ChangedIndex, m_block);
     else
-        ReadImage(m_main.Book(), m_shown->ChangedIndex, m_block);
+        ReadImage(m_book, m_shown->ChangedIndex, m_block);
     ShowTextBlock(m_block, *mmMuda);
 }
 

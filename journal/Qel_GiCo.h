@@ -1,7 +1,8 @@
 #pragma once
 
-#include "journal/JournalFile.h"
-#include "oracle/TextBook.h"
+#include "core/journal/JournalFile.h"
+#include "core/oracle/TextBook.h"
+#include "journal/ReadingJournal.h"
 #include "platform/Form.h"
 
 #include <QDateTime>
@@ -22,16 +23,16 @@ class TJournalList;
 class TJournalListModel;
 class TSpeedButton;
 class TStyleSpeed;
-class TfrmQel;
 class TfrmCode;
 class TfrmSEl;
 
 // The journal window. It owns the Journal, loaded from QEL.LOG as the window is created; it
 // lists the saved readings, shows one of them again with all its texts, and deletes them.
-class TfrmGiCo : public Form {
+// It reads the signs' texts from the book it is given and QEL.LOG in the program directory.
+class TfrmGiCo : public Form, public ReadingJournal {
     Q_OBJECT
 public:
-    explicit TfrmGiCo(TfrmQel& main);
+    TfrmGiCo(const TextBook& book, const QString& programDirectory);
     ~TfrmGiCo() override;
 
     // The prompt that asks for the journal code, created after this window.
@@ -51,7 +52,7 @@ public:
     // Asks for the code, then stores the reading with the question scrambled; true when the
     // code prompt was left with OK and the reading is in the file. After Annulla the reading
     // is saved all the same; after a failed write it is in neither the file nor the Journal.
-    bool SaveReading(const Reading& reading, const QString& question);
+    bool SaveReading(const Reading& reading, const QString& question) override;
     // Removes the entries at these lines from the file, or deletes it when none is left, and
     // says why when it cannot: a failed write, or a file that no longer holds what the list
     // shows (another copy of the program saved or deleted meanwhile). The Journal is not
@@ -73,6 +74,9 @@ public:
     int SignView() const { return m_signView; }
     int SegnoView() const { return m_segnoView; }
     int MudaView() const { return m_mudaView; }
+
+    // Whether "Giornale..." should be enabled, as last told; none before a journal was read.
+    std::optional<bool> JournalCommand() const { return m_journalCommand; }
 
     QFrame* Panel1 = nullptr;
     TJournalList* lstGrn = nullptr;
@@ -103,6 +107,10 @@ public:
     // ssSeme_1 ("inizio") to StyleSpeed5 ("fine"), by Tag - 1.
     std::array<TStyleSpeed*, kLineCount> ssSeme{};
 
+signals:
+    // "Giornale..." should be enabled exactly when the Journal holds entries.
+    void JournalCommandChanged(bool enabled);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -126,7 +134,9 @@ private:
     void sbCodeClick();
     void ShowQuestion();
 
-    TfrmQel& m_main;
+    const TextBook& m_book;
+    QString m_programDirectory;
+    std::optional<bool> m_journalCommand;
     TfrmCode* m_frmCode = nullptr;
     TfrmSEl* m_frmSEl = nullptr;
     std::function<QDateTime()> m_clock;

@@ -4,7 +4,7 @@
 #include "platform/Font.h"
 #include "platform/Text.h"
 #include "platform/TypedText.h"
-#include "windows/DialogLook.h"
+#include "controls/DialogLook.h"
 
 #include <QFocusEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/JournalCode.h"
+#include "core/journal/JournalCode.h"
 #include "platform/Form.h"
 
 class QLabel;

@@ -8,11 +8,16 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <signal.h>
+
 Application::Application(int& argc, char** argv)
 {
     if (!QCoreApplication::instance())
         m_app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Qel"));
+    // A file size limit then makes a write fail with its message instead of ending the program
+    // with the reading unsaved.
+    ::signal(SIGXFSZ, SIG_IGN);
     // The name of the installed desktop entry, so that the desktop groups the windows under it.
     QGuiApplication::setDesktopFileName(QStringLiteral("qel"));
     InstallFontSubstitutions();

@@ -65,18 +65,3 @@ bool IsWindows1252(QChar c)
 {
     return EncodeOrNone(c.unicode()) >= 0;
 }
-
-QValidator::State Windows1252Validator::validate(QString& input, int& pos) const
-{
-    QString kept;
-    kept.reserve(input.size());
-    const int cursor = pos;
-    for (qsizetype i = 0; i < input.size(); ++i) {
-        if (IsWindows1252(input[i]))
-            kept.append(input[i]);
-        else if (i < cursor)
-            --pos;
-    }
-    input = kept;
-    return Acceptable;
-}

@@ -1,12 +1,11 @@
 #include "print/ReadingPrintout.h"
 
-#include "app/Edition.h"
+#include "core/Edition.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
 #include "print/PrintPage.h"
-#include "windows/Pictures.h"
-#include "windows/Qel_Inf.h"
+#include "art/Pictures.h"
 
 #include <QFont>
 #include <QImage>
@@ -361,7 +360,8 @@ private:
 
 QString IdentificationText(const QString& title)
 {
-    return title + QStringLiteral(" ") + kVersionText + QStringLiteral("   ") + kEditionText;
+    const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); };
+    return title + QStringLiteral(" ") + text(kVersionText) + QStringLiteral("   ") + text(kEditionText);
 }
 
 bool PrintReading(TPrinter& printer, const TextBook& book, const PrintedReading& reading,

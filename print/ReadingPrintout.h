@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oracle/Deck.h"
-#include "oracle/TextBook.h"
+#include "core/oracle/Deck.h"
+#include "core/oracle/TextBook.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 // Writes the program's icon as PNG files for the desktop's icon theme: qel-<size>.png for
 // every size given, in the folder given first.
-#include "app/AppIcon.h"
+#include "art/AppIcon.h"
 
 #include <QDir>
 #include <QGuiApplication>

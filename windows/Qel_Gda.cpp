@@ -1,9 +1,9 @@
 #include "windows/Qel_Gda.h"
 
-#include "app/Edition.h"
+#include "core/Edition.h"
 #include "controls/ShadeBtn.h"
 #include "platform/Font.h"
-#include "windows/DialogLook.h"
+#include "controls/DialogLook.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -131,7 +131,7 @@ TfrmGda::TfrmGda()
 
 void TfrmGda::FormCreate()
 {
-    SetCaption(QelCaption(QStringLiteral("Guida")));
+    SetCaption(QString::fromStdString(QelCaption("Guida")));
 }
 
 int TfrmGda::MinimumClientWidth() const

@@ -1,10 +1,12 @@
 #include "windows/Qel_Inf.h"
 
+#include "core/Edition.h"
+
 #include "controls/ShadeBtn.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
-#include "windows/DialogLook.h"
-#include "windows/Pictures.h"
+#include "controls/DialogLook.h"
+#include "art/Pictures.h"
 
 #include <QLabel>
 
@@ -102,7 +104,7 @@ TfrmInf::TfrmInf()
 
 void TfrmInf::FormCreate()
 {
-    lblVer->setText(kVersionText);
+    lblVer->setText(QString::fromUtf8(kVersionText.data(), static_cast<qsizetype>(kVersionText.size())));
     lblVer->adjustSize();
 }
 

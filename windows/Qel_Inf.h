@@ -8,9 +8,6 @@ class QLabel;
 class TImage;
 class TShadeButton;
 
-// The version text of the information window and of the printout.
-inline const QString kVersionText = QStringLiteral("versione c.c.g");
-
 // The information window: the program's name, what it is for, what inspired it, its version.
 class TfrmInf : public Form {
     Q_OBJECT

@@ -1,10 +1,10 @@
 #include "windows/Qel_Opz.h"
 
-#include "app/Edition.h"
+#include "core/Edition.h"
 #include "controls/ShadeBtn.h"
-#include "oracle/CardArt.h"
+#include "art/CardArt.h"
 #include "platform/Image.h"
-#include "windows/DialogLook.h"
+#include "controls/DialogLook.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -91,7 +91,7 @@ QPixmap TfrmOpz::BackPicture(int back) const
 
 void TfrmOpz::FormCreate()
 {
-    SetCaption(QelCaption(QStringLiteral("Dorso delle Carte")));
+    SetCaption(QString::fromStdString(QelCaption("Dorso delle Carte")));
 }
 
 void TfrmOpz::showEvent(QShowEvent* event)

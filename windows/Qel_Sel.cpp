@@ -1,11 +1,11 @@
 #include "windows/Qel_Sel.h"
 
-#include "app/Edition.h"
+#include "core/Edition.h"
 #include "controls/ShadeBtn.h"
 #include "controls/TabPanel.h"
 #include "platform/Image.h"
 #include "platform/Notebook.h"
-#include "windows/DialogLook.h"
+#include "controls/DialogLook.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -283,7 +283,7 @@ TfrmSEl::TfrmSEl()
 
 void TfrmSEl::FormCreate()
 {
-    SetCaption(QelCaption(QStringLiteral("Segni Elementari")));
+    SetCaption(QString::fromStdString(QelCaption("Segni Elementari")));
 }
 
 void TfrmSEl::showEvent(QShowEvent* event)

@@ -1,6 +1,6 @@
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
-#include "platform/SpeedButton.h"
+#include "controls/SpeedButton.h"
 
 #include "ControlsTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "journal/JournalCode.h"
+#include "core/journal/JournalCode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "oracle/TextBook.h"
+#include "core/oracle/TextBook.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // whole records, and hold exactly what the child had confirmed, or that plus the one operation
 // under way when the kill came. The child draws its operations from a seeded generator, so the
 // parent replays them to know what the file should hold.
-#include "journal/JournalFile.h"
+#include "core/journal/JournalFile.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 //                                             with PREFIX, loading again whenever refused
 //
 // Each operation that ends prints one line: "saved Q", "deleted Q", "changed" or "error".
-#include "journal/JournalFile.h"
+#include "core/journal/JournalFile.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The card pictures, read back pixel by pixel: size, ink colours, pip layout and the
 // double-headed symmetry of the faces.
-#include "oracle/CardArt.h"
+#include "art/CardArt.h"
 
 #include <QImage>
 

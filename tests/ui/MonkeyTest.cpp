@@ -6,12 +6,12 @@
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
 #include "controls/TabPanel.h"
-#include "journal/JournalFile.h"
+#include "core/journal/JournalFile.h"
 #include "journal/Qel_GiCo.h"
 #include "oracle/ReadingView.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
-#include "platform/SpeedButton.h"
+#include "controls/SpeedButton.h"
 
 #include "UiTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "windows/Pictures.h"
+#include "art/Pictures.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oracle/TextBook.h"
+#include "core/oracle/TextBook.h"
 
 #include <QImage>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "journal/JournalFile.h"
+#include "core/journal/JournalFile.h"
 
 #include <algorithm>
 #include <bit>

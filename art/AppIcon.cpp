@@ -1,6 +1,6 @@
-#include "app/AppIcon.h"
+#include "art/AppIcon.h"
 
-#include "windows/Pictures.h"
+#include "art/Pictures.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oracle/Deck.h"
-#include "oracle/ShortString.h"
+#include "core/oracle/Deck.h"
+#include "core/oracle/ShortString.h"
 
 #include <array>
 #include <filesystem>

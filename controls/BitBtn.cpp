@@ -1,4 +1,4 @@
-#include "journal/BitBtn.h"
+#include "controls/BitBtn.h"
 
 #include "platform/Canvas.h"
 

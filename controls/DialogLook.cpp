@@ -1,4 +1,4 @@
-#include "windows/DialogLook.h"
+#include "controls/DialogLook.h"
 
 #include "controls/ShadeBtn.h"
 

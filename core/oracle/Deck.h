@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oracle/ShortString.h"
+#include "core/oracle/ShortString.h"
 
 #include <array>
 #include <cstdint>

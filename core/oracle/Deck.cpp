@@ -1,4 +1,4 @@
-#include "oracle/Deck.h"
+#include "core/oracle/Deck.h"
 
 #include <chrono>
 #include <utility>

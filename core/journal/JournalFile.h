@@ -1,8 +1,8 @@
 #pragma once
 
-#include "journal/FieldText.h"
-#include "oracle/Deck.h"
-#include "oracle/ShortString.h"
+#include "core/journal/FieldText.h"
+#include "core/oracle/Deck.h"
+#include "core/oracle/ShortString.h"
 
 #include <array>
 #include <cstddef>

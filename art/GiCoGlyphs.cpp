@@ -1,4 +1,4 @@
-#include "journal/GiCoGlyphs.h"
+#include "art/GiCoGlyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

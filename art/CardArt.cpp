@@ -1,4 +1,4 @@
-#include "oracle/CardArt.h"
+#include "art/CardArt.h"
 
 #include <QCoreApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "journal/JournalCode.h"
+#include "core/journal/JournalCode.h"
 
 ShortString ApplyJournalCode(const JournalCode& code, std::string_view text)
 {
