@@ -15,6 +15,8 @@ FUZZ_SECONDS ?= 60
 
 deps:
 	@bash tools/install-deps
+	@if git rev-parse --git-dir >/dev/null 2>&1; then \
+	  git config diff.cp1252.textconv 'iconv -f WINDOWS-1252 -t UTF-8'; fi
 
 build: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

@@ -247,6 +247,10 @@ int RunModal(QDialog& dialog)
             handle->setTransientParent(before->window()->windowHandle());
     }
     const int result = dialog.exec();
+    // Closed, it belongs to no one: a hidden window linked to its owner could take the
+    // activation back from it.
+    if (QWindow* handle = dialog.windowHandle())
+        handle->setTransientParent(nullptr);
     if (!before)
         return result;
     // Without a window manager nothing gives the activation back, and the shortcuts of the

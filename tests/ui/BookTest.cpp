@@ -248,3 +248,20 @@ TEST(ShippedBook, EveryLineFitsThePrintedWidth)
         EXPECT_LE(mm, kWidthMm) << line;
     }
 }
+
+TEST(ShippedBook, RetiredWordingsStayOut)
+{
+    // "Nothing is favourable" reads "Nulla è propizio" everywhere: "Nulla che sia propizio" is one
+    // "non" away from the opposite formula, "Nulla che non sia propizio". The small man is
+    // "il meschino" throughout, "uomo comune" only the ordinary person.
+    const std::string retired[] = {"nulla che sia propizio", "nulla giova", "niente giova", "uomo volgare",
+                                   "uomini volgari"};
+    for (const ShortString& line : Book()) {
+        std::string lower = line;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        for (const std::string& phrase : retired)
+            EXPECT_EQ(lower.find(phrase), std::string::npos) << phrase << " in: " << line;
+    }
+}
