@@ -1,7 +1,7 @@
 #include "app/QelWindows.h"
 
-#include "art/AppIcon.h"
 #include "app/Qel_Main.h"
+#include "art/AppIcon.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"

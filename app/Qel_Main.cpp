@@ -1,8 +1,8 @@
 #include "app/Qel_Main.h"
 
+#include "art/CardArt.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/ReadingJournal.h"
-#include "art/CardArt.h"
 #include "oracle/ReadingView.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -54,7 +54,8 @@ QWidget* Panel(QWidget* parent, const char* name, QRect place, TColor color)
 }
 
 // "Finito", "Salva" and "Stampa": the dialog look, lighter, with a grey dark edge.
-TShadeButton* ReadingButton(QWidget* parent, const char* name, int top, const QString& caption, const QImage& glyph)
+TShadeButton* ReadingButton(QWidget* parent, const char* name, int top, const QString& caption,
+                            const QImage& glyph)
 {
     auto* b = new TShadeButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -117,7 +118,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDirectory)
 {
@@ -268,9 +269,11 @@ void TfrmQel::BuildReadingPanel()
     m_view = new TReadingView(pnlR, m_book, m_block, m_reading);
 
     hbFinito = ReadingButton(pnlR, "hbFinito", 108, QStringLiteral("Finito"), LoadKindGlyph(bkYes));
-    hbSalva = ReadingButton(pnlR, "hbSalva", 141, QStringLiteral("Salva"), LoadGlyph(QStringLiteral("SALVA")));
+    hbSalva =
+        ReadingButton(pnlR, "hbSalva", 141, QStringLiteral("Salva"), LoadGlyph(QStringLiteral("SALVA")));
     hbSalva->setEnabled(false);
-    hbStampa = ReadingButton(pnlR, "hbStampa", 177, QStringLiteral("Stampa"), LoadGlyph(QStringLiteral("STAMPA")));
+    hbStampa =
+        ReadingButton(pnlR, "hbStampa", 177, QStringLiteral("Stampa"), LoadGlyph(QStringLiteral("STAMPA")));
     hbStampa->setEnabled(false);
     connect(hbFinito, &TShadeButton::OnClick, this, &TfrmQel::hbFinitoClick);
     connect(hbSalva, &TShadeButton::OnClick, this, &TfrmQel::hbSalvaClick);
@@ -391,9 +394,10 @@ void TfrmQel::QuestionOmitted(const QString& characters)
 void TfrmQel::ShowQuestionNote()
 {
     // Told beside the question and not in a box, so that typing goes on undisturbed.
-    const QString note = m_omitted.isEmpty() ? QString()
-                                             : QStringLiteral("Caratteri omessi: il giornale non può conservarli.\n") +
-                                                   ReadableCharacters(m_omitted);
+    const QString note = m_omitted.isEmpty()
+                             ? QString()
+                             : QStringLiteral("Caratteri omessi: il giornale non può conservarli.\n") +
+                                   ReadableCharacters(m_omitted);
     lblNota->setText(note);
     lblNota->setVisible(!note.isEmpty());
     edD->setToolTip(note);
@@ -562,13 +566,13 @@ void TfrmQel::mnuMClick()
 
 namespace {
 
-PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel* lower, const QLabel* intrinsic,
-                         HexagramIndex index)
+PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel* lower,
+                         const QLabel* intrinsic, HexagramIndex index)
 {
     return {box->title(), upper->text(), lower->text(), intrinsic->text(), index};
 }
 
-}  // namespace
+} // namespace
 
 void TfrmQel::hbStampaClick()
 {

@@ -22,9 +22,9 @@ QImage QelIconImage(int size)
         return icon;
     if (ratio < 1.0)
         head = head.scaled(qRound(kJesterWidth * ratio), size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    head.setDevicePixelRatio(1.0);  // placed pixel for pixel on the icon
+    head.setDevicePixelRatio(1.0); // placed pixel for pixel on the icon
     QPainter painter(&icon);
-    const QSize drawn = head.size();  // device pixels
+    const QSize drawn = head.size(); // device pixels
     painter.drawPixmap((size - drawn.width()) / 2, (size - drawn.height()) / 2, head);
     return icon;
 }

@@ -31,7 +31,7 @@ constexpr std::array<KindEntry, 11> kKinds{{
     {"CB_ALL", 8, false, false},
 }};
 
-}  // namespace
+} // namespace
 
 // The glyphs live in a static library: naming their initialiser keeps the linker from dropping them.
 static void InitGlyphResources()

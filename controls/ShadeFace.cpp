@@ -61,10 +61,18 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
             return out;
         }
         switch (layout) {
-        case blGlyphLeft: g = {m, (h - gh) / 2}; break;
-        case blGlyphRight: g = {w - m - gw, (h - gh) / 2}; break;
-        case blGlyphTop: g = {(w - gw) / 2, m}; break;
-        case blGlyphBottom: g = {(w - gw) / 2, h - m - gh}; break;
+        case blGlyphLeft:
+            g = {m, (h - gh) / 2};
+            break;
+        case blGlyphRight:
+            g = {w - m - gw, (h - gh) / 2};
+            break;
+        case blGlyphTop:
+            g = {(w - gw) / 2, m};
+            break;
+        case blGlyphBottom:
+            g = {(w - gw) / 2, h - m - gh};
+            break;
         }
         return out;
     }
@@ -144,7 +152,7 @@ struct LoadedGlyph {
     QString path;
     QImage glyph;
     QList<QImage> sharper;
-    bool sharperRead = false;  // the copies are read when a dense screen first needs them
+    bool sharperRead = false; // the copies are read when a dense screen first needs them
 };
 
 // What LoadGlyph read, by name: the program's glyphs are read once, and a copy of one of them
@@ -157,7 +165,7 @@ QHash<QString, LoadedGlyph>& LoadedGlyphs()
 
 constexpr int kSharperScales[] = {2, 3};
 
-}  // namespace
+} // namespace
 
 QImage LoadGlyph(const QString& name)
 {
@@ -268,7 +276,7 @@ bool Assign(T& member, const T& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 void TShadeFace::SetAccelColor(TColor value)
 {
@@ -475,7 +483,8 @@ ButtonLayout TShadeFace::CalcLayout(TCanvas& canvas) const
     }
     const int gw = hasGlyph ? m_glyph.width() / m_numGlyphs : 0;
     const int gh = hasGlyph ? m_glyph.height() : 0;
-    return ::CalcLayout(width(), height(), hasCaption, tw, th, hasGlyph, gw, gh, m_layout, m_margin, m_spacing);
+    return ::CalcLayout(width(), height(), hasCaption, tw, th, hasGlyph, gw, gh, m_layout, m_margin,
+                        m_spacing);
 }
 
 ButtonLayout TShadeFace::PlaceContent(TCanvas& canvas)

@@ -17,8 +17,8 @@ enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGly
 // Where a button face puts its glyph and caption.
 struct ButtonLayout {
     TPoint GlyphPos{2, 2};
-    TPoint CaptionPos;   // top left corner of a plain caption
-    TRect CaptionRect;   // where DrawText places a raised or lowered caption
+    TPoint CaptionPos; // top left corner of a plain caption
+    TRect CaptionRect; // where DrawText places a raised or lowered caption
     unsigned Flags = DT_SINGLELINE;
 };
 
@@ -64,7 +64,7 @@ public:
     TBorderKind BorderKind() const { return m_borderKind; }
     void SetBorderKind(TBorderKind value);
     const QString& Caption() const { return m_caption; }
-    void SetCaption(const QString& value);  // cut to 255 characters
+    void SetCaption(const QString& value); // cut to 255 characters
     TColor ColorBack() const { return m_colorBack; }
     void SetColorBack(TColor value);
     TColor ColorFore() const { return m_colorFore; }
@@ -86,7 +86,7 @@ public:
     int Margin() const { return m_margin; }
     void SetMargin(std::int16_t value);
     int NumGlyphs() const { return m_numGlyphs; }
-    void SetNumGlyphs(int value);  // 1 to 4
+    void SetNumGlyphs(int value); // 1 to 4
     int Spacing() const { return m_spacing; }
     void SetSpacing(std::int16_t value);
     TTextStyle TextStyle() const { return m_textStyle; }
@@ -175,7 +175,7 @@ private:
         int scale;
         QImage strip;
     };
-    std::vector<SharperGlyph> m_sharper;  // by scale, smallest first
+    std::vector<SharperGlyph> m_sharper; // by scale, smallest first
     // The glyph as given, while its sharper copies are still to be looked up.
     mutable QImage m_sharperFrom;
     void AddSharper(const QList<QImage>& sharper);

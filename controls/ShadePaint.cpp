@@ -14,7 +14,7 @@ TColor FromChannels(int r, int g, int b)
     return static_cast<TColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
 }
 
-}  // namespace
+} // namespace
 
 TColor LightenColor(TColor color, double factor)
 {

@@ -18,7 +18,7 @@ inline constexpr TColor ShadeFaceColor = 0xF0F0F0;
 
 // A gradient as bands: band i has the colour Start + Step * i, channel by channel.
 struct GradientRamp {
-    std::array<std::uint8_t, 3> Start{};  // red, green, blue
+    std::array<std::uint8_t, 3> Start{}; // red, green, blue
     std::array<double, 3> Step{};
 };
 

@@ -16,7 +16,7 @@ bool Assign(T& member, const T& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TShadePanel::TShadePanel(QWidget* parent) : QWidget(parent)
 {

@@ -28,7 +28,7 @@ public:
     TBorderKind BorderKind() const { return m_borderKind; }
     void SetBorderKind(TBorderKind value);
     const QString& Caption() const { return m_caption; }
-    void SetCaption(const QString& value);  // cut to 255 characters
+    void SetCaption(const QString& value); // cut to 255 characters
     int ColorSteps() const { return m_colorSteps; }
     void SetColorSteps(std::int16_t value);
     TColor ColorFore() const { return m_colorFore; }

@@ -8,7 +8,7 @@ namespace ShadeSpd {
 // The shaded speed button's own styles; the style speed button has an enumeration of the
 // same name of its own.
 enum TSpeedStyle : std::uint8_t { ssButton, ssCheck, ssRadio };
-}  // namespace ShadeSpd
+} // namespace ShadeSpd
 
 // The shaded speed button: the shaded face without the keyboard focus, as a plain button, a
 // check button that toggles or a radio button that releases the radio buttons of its parent.

@@ -327,7 +327,8 @@ void TSpeedButton::Paint(TCanvas& canvas)
     const bool hasCaption = !text.text.isEmpty();
     const int tw = hasCaption ? canvas.TextWidth(text.text) : 0;
     const int th = hasCaption ? canvas.TextHeight(text.text) : 0;
-    const Placement at = Place(w, h, glyphSize.width(), glyphSize.height(), tw, th, m_layout, m_margin, m_spacing);
+    const Placement at =
+        Place(w, h, glyphSize.width(), glyphSize.height(), tw, th, m_layout, m_margin, m_spacing);
     // A pressed face moves its content a pixel down and to the right.
     const int shift = sunken ? 1 : 0;
     if (!glyph.isNull())

@@ -147,7 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         JournalStamp stamp = load.stamp;
         const std::size_t gone[] = {data[0] % whole};
         QEL_FUZZ_CHECK(DeleteJournalEntries(g_journal, stamp, gone) == JournalWriteStatus::Written);
-        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_journal.c_str(), "rb"), &std::fclose);
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_journal.c_str(), "rb"),
+                                                             &std::fclose);
         QEL_FUZZ_CHECK(file);
         std::string after(size, '\0');
         after.resize(std::fread(after.data(), 1, after.size(), file.get()));

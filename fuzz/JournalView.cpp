@@ -24,7 +24,6 @@ void AddSign(JournalEntryView& view, const TextBook& book, HexagramIndex index, 
 
 } // namespace
 
-
 JournalEntryView ViewJournalEntry(const TextBook& book, const JournalEntry& entry, const JournalCode& code)
 {
     JournalEntryView view;

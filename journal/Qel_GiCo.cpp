@@ -1,9 +1,10 @@
 #include "journal/Qel_GiCo.h"
 
-#include "core/Edition.h"
-#include "controls/StylSped.h"
-#include "controls/BitBtn.h"
 #include "art/GiCoGlyphs.h"
+#include "controls/BitBtn.h"
+#include "controls/SpeedButton.h"
+#include "controls/StylSped.h"
+#include "core/Edition.h"
 #include "core/journal/JournalCode.h"
 #include "journal/JournalList.h"
 #include "journal/Qel_code.h"
@@ -12,7 +13,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/ProgramDirectory.h"
-#include "controls/SpeedButton.h"
 #include "platform/Text.h"
 #include "windows/Qel_Sel.h"
 
@@ -26,7 +26,6 @@
 
 #include <filesystem>
 #include <system_error>
-
 
 namespace {
 
@@ -93,7 +92,6 @@ TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& ca
     b->SetGlyph(std::move(glyph));
     return b;
 }
-
 
 } // namespace
 
@@ -250,7 +248,8 @@ void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
                                      "StyleSpeed3", "StyleSpeed4", "StyleSpeed5"};
     for (int i = 0; i < kLineCount; ++i) {
         auto* b = SpeedButton<TStyleSpeed>(gbSemi, names[i], {8, 111 - 18 * i, 65, 19},
-                                           QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]), 11, i + 1, clNavy);
+                                           QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]),
+                                           11, i + 1, clNavy);
         b->SetStyle(TStyleSpeed::sbWin95);
         connect(b, &TSpeedButton::OnClick, this, [this, tag = i + 1] { ssSeme_1Click(tag); });
         ssSeme[static_cast<std::size_t>(i)] = b;

@@ -1,10 +1,10 @@
 #include "journal/Qel_code.h"
 
+#include "controls/DialogLook.h"
 #include "controls/ShadeBtn.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
 #include "platform/TypedText.h"
-#include "controls/DialogLook.h"
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -93,8 +93,9 @@ TfrmCode::TfrmCode()
     QPalette note = lblNota->palette();
     note.setColor(QPalette::WindowText, ToQColor(clMaroon));
     lblNota->setPalette(note);
-    lblNota->setToolTip(QStringLiteral("Il codice può contenere solo i caratteri che il giornale sa conservare: "
-                                       "gli altri sono stati omessi."));
+    lblNota->setToolTip(
+        QStringLiteral("Il codice può contenere solo i caratteri che il giornale sa conservare: "
+                       "gli altri sono stati omessi."));
     lblNota->hide();
     connect(typing, &TypedTextValidator::Omitted, this, [this] {
         lblNota->show();

@@ -24,7 +24,7 @@ Application::Application(int& argc, char** argv)
     // The program speaks Italian whatever the desktop's language, and so do Qt's own dialogs
     // (the printer's above all) where Qt's translations are installed.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    static QPointer<QTranslator> qtTexts;  // goes with the application that holds it
+    static QPointer<QTranslator> qtTexts; // goes with the application that holds it
     if (!qtTexts) {
         qtTexts = new QTranslator(QCoreApplication::instance());
         if (qtTexts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

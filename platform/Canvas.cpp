@@ -35,7 +35,7 @@ PrefixedText ReadPrefixes(const QString& caption)
             continue;
         }
         if (i + 1 >= caption.size())
-            break;  // a lone "&" at the end shows nothing
+            break; // a lone "&" at the end shows nothing
         ++i;
         if (caption.at(i) != QLatin1Char('&') && out.underlined < 0)
             out.underlined = static_cast<int>(out.text.size());
@@ -57,12 +57,9 @@ QColor Q(TColor c)
     return ToQColor(c);
 }
 
-}  // namespace
+} // namespace
 
-TCanvas::TCanvas(QPaintDevice* device)
-    : TCanvas(device, TRect{0, 0, device->width(), device->height()})
-{
-}
+TCanvas::TCanvas(QPaintDevice* device) : TCanvas(device, TRect{0, 0, device->width(), device->height()}) {}
 
 TCanvas::TCanvas(QPaintDevice* device, const TRect& clipBox) : m_device(device), m_clipBox(clipBox)
 {

@@ -21,7 +21,10 @@ struct TRect {
     int Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
     QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
-    static TRect From(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+    static TRect From(const QRect& r)
+    {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
     bool operator==(const TRect&) const = default;
 };
 
@@ -49,7 +52,7 @@ inline constexpr unsigned DT_NOPREFIX = 0x800;
 // underlines the character after it.
 struct PrefixedText {
     QString text;
-    int underlined = -1;  // index into text, -1 for none
+    int underlined = -1; // index into text, -1 for none
 };
 PrefixedText ReadPrefixes(const QString& caption);
 

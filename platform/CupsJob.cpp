@@ -48,8 +48,8 @@ int CreateJob(http_t* http, const std::string& queue, const std::string& title, 
               cups_option_t* options)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     queue.c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                     "/printers/%s", queue.c_str());
     ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
@@ -115,7 +115,8 @@ void CupsHandover::GiveUpWithin(std::chrono::milliseconds delay)
 
 std::int64_t CupsHandover::Now()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -171,12 +172,11 @@ HandoverResult CupsHandover::Send()
     };
     const std::string queue = QueueOf(m_request.destination);
 
-    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds,
-                           &m_connectCancel));
+    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                           kConnectMilliseconds, &m_connectCancel));
     if (!http)
         return stopped(std::string("cannot reach the print server ") + cupsServer());
-    httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback,
-                   this);
+    httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
 
     // Only what this job asks for: looking the destination up first (for the user's own
     // defaults) makes libcups open connections of its own, whose waits nothing can cut short.
@@ -247,10 +247,10 @@ void CupsHandover::CancelInQueue(int jobId)
     m_stage = Stage::CancellingJob;
     m_giveUpAt = Now() + std::chrono::duration_cast<std::chrono::nanoseconds>(kCancelInQueueWait).count();
     const int waitMs = static_cast<int>(std::chrono::milliseconds(kCancelInQueueWait).count());
-    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr));
+    Http http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr));
     if (!http)
         return;
-    httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback,
-                   this);
+    httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
     cupsCancelJob2(http.get(), QueueOf(m_request.destination).c_str(), jobId, 0);
 }

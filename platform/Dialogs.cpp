@@ -31,7 +31,7 @@ QMessageBox* MakeBox(QMessageBox::Icon icon, const QString& caption, const QStri
     return box;
 }
 
-}  // namespace
+} // namespace
 
 void ShowMessage(const QString& text)
 {

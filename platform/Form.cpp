@@ -115,7 +115,7 @@ std::vector<DialogKeyControl*> DialogKeyControls(QWidget* window)
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Form::Form(QWidget* parent) : QDialog(parent)
 {
@@ -175,8 +175,8 @@ void Form::SetBorder(FormBorder border)
         flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         break;
     case FormBorder::Sizeable:
-        flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint;
+        flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                Qt::WindowMinMaxButtonsHint;
         break;
     case FormBorder::None:
         flags = Qt::Window | Qt::FramelessWindowHint;

@@ -315,7 +315,7 @@ void TPrinter::HandoverEnded()
     if (result == HandoverResult::HandedOver)
         m_lastJobId = m_handover->JobId();
     m_handover.reset();
-    Finish(result == HandoverResult::HandedOver ? JobEnd::HandedOver
+    Finish(result == HandoverResult::HandedOver  ? JobEnd::HandedOver
            : result == HandoverResult::Cancelled ? JobEnd::Aborted
                                                  : JobEnd::Failed);
 }

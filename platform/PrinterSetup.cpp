@@ -20,7 +20,8 @@ struct Destination {
     QString fileName;
 
     explicit Destination(const QPrinter& printer)
-        : format(printer.outputFormat()), printerName(printer.printerName()), fileName(printer.outputFileName())
+        : format(printer.outputFormat()), printerName(printer.printerName()),
+          fileName(printer.outputFileName())
     {
     }
 

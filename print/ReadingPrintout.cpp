@@ -1,11 +1,11 @@
 #include "print/ReadingPrintout.h"
 
+#include "art/Pictures.h"
 #include "core/Edition.h"
 #include "platform/Dialogs.h"
 #include "platform/Printer.h"
 #include "platform/Text.h"
 #include "print/PrintPage.h"
-#include "art/Pictures.h"
 
 #include <QFont>
 #include <QImage>
@@ -360,7 +360,9 @@ private:
 
 QString IdentificationText(const QString& title)
 {
-    const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); };
+    const auto text = [](std::string_view utf8) {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
     return title + QStringLiteral(" ") + text(kVersionText) + QStringLiteral("   ") + text(kEditionText);
 }
 

@@ -1,9 +1,9 @@
 #include "windows/Qel_Gda.h"
 
-#include "core/Edition.h"
-#include "controls/ShadeBtn.h"
-#include "platform/Font.h"
 #include "controls/DialogLook.h"
+#include "controls/ShadeBtn.h"
+#include "core/Edition.h"
+#include "platform/Font.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -2,11 +2,11 @@
 
 #include "core/Edition.h"
 
+#include "art/Pictures.h"
+#include "controls/DialogLook.h"
 #include "controls/ShadeBtn.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
-#include "controls/DialogLook.h"
-#include "art/Pictures.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
 #include "windows/Qel_Opz.h"
 
-#include "core/Edition.h"
-#include "controls/ShadeBtn.h"
 #include "art/CardArt.h"
-#include "platform/Image.h"
 #include "controls/DialogLook.h"
+#include "controls/ShadeBtn.h"
+#include "core/Edition.h"
+#include "platform/Image.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
 #include "windows/Qel_Sel.h"
 
-#include "core/Edition.h"
+#include "controls/DialogLook.h"
 #include "controls/ShadeBtn.h"
 #include "controls/TabPanel.h"
+#include "core/Edition.h"
 #include "platform/Image.h"
 #include "platform/Notebook.h"
-#include "controls/DialogLook.h"
 
 #include <QFrame>
 #include <QLabel>

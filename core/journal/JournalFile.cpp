@@ -150,7 +150,8 @@ constexpr chr::milliseconds kLockWait{5000};
 // Many records a read or write: one call per record is most of the time a large journal takes.
 constexpr std::size_t kBlockRecords = 512;
 
-std::span<const std::uint8_t, kJournalEntrySize> RecordAt(const std::vector<std::uint8_t>& block, std::size_t i)
+std::span<const std::uint8_t, kJournalEntrySize> RecordAt(const std::vector<std::uint8_t>& block,
+                                                          std::size_t i)
 {
     return std::span<const std::uint8_t, kJournalEntrySize>(block.data() + i * kJournalEntrySize,
                                                             kJournalEntrySize);
@@ -358,9 +359,8 @@ bool RewriteInPlace(const OpenJournal& journal, JournalStamp& held, const std::v
                 continue;
             // One record a write: a write cut short by a kill then tears at most the record
             // in hand, never several.
-            if (kept != position &&
-                !WriteAllAt(fd, block.data() + i * kJournalEntrySize, kJournalEntrySize,
-                            static_cast<off_t>(kept * kJournalEntrySize)))
+            if (kept != position && !WriteAllAt(fd, block.data() + i * kJournalEntrySize, kJournalEntrySize,
+                                                static_cast<off_t>(kept * kJournalEntrySize)))
                 return false;
             written.Add(RecordAt(block, i));
             ++kept;
@@ -637,7 +637,8 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
         return JournalWriteStatus::Written;
     }
     // A folder the user may not change: the file itself is rewritten, or emptied.
-    return RewriteInPlace(journal, held, gone, block) ? JournalWriteStatus::Written : JournalWriteStatus::WriteError;
+    return RewriteInPlace(journal, held, gone, block) ? JournalWriteStatus::Written
+                                                      : JournalWriteStatus::WriteError;
 }
 
 ShortString EntryCaptionBytes(const JournalEntry& entry)

@@ -8,13 +8,13 @@ namespace {
 constexpr std::array<std::string_view, 4> kSuitNames{"Cuori", "Quadri", "Fiori", "Picche"};
 
 constexpr std::array<SuitLine, 4> kSuitLines{{
-    {0, 1, true},   // Cuori
-    {1, 1, false},  // Quadri
-    {1, 0, true},   // Fiori
-    {0, 0, false},  // Picche
+    {0, 1, true},  // Cuori
+    {1, 1, false}, // Quadri
+    {1, 0, true},  // Fiori
+    {0, 0, false}, // Picche
 }};
 
-}  // namespace
+} // namespace
 
 std::string_view SuitName(Suit suit)
 {

@@ -21,7 +21,10 @@ enum class Suit : std::uint8_t { Cuori = 0, Quadri = 1, Fiori = 2, Picche = 3 };
 
 using Deck = std::array<Card, kDeckSize>;
 
-constexpr Suit SuitOf(Card card) { return static_cast<Suit>(card / 6); }
+constexpr Suit SuitOf(Card card)
+{
+    return static_cast<Suit>(card / 6);
+}
 std::string_view SuitName(Suit suit);
 
 // Cuori and Fiori are the moving suits: they flip their line.
@@ -77,7 +80,7 @@ void StartDeal(Reading& reading);
 
 struct TurnResult {
     Card card;
-    bool complete;  // this was the sixth card: signIndex and changedIndex are set
+    bool complete; // this was the sixth card: signIndex and changedIndex are set
 };
 
 // Turns Deck[turnedCount] into the next line. Nothing happens once six cards are turned.

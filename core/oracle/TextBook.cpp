@@ -6,7 +6,7 @@
 #include <system_error>
 
 const std::array<std::string_view, kLineCount> PositionPhrase{
-    " all'inizio",     " al secondo posto", " al terzo posto",
+    " all'inizio",      " al secondo posto", " al terzo posto",
     " al quarto posto", " al quinto posto",  " alla fine",
 };
 
@@ -83,7 +83,7 @@ void Clear(TextBlock& block)
         entry.clear();
 }
 
-}  // namespace
+} // namespace
 
 ShortString SectionMarker(HexagramIndex index)
 {
@@ -116,8 +116,7 @@ TextBook ParseTextBook(std::string_view bytes)
         while (stop < bytes.size() && bytes[stop] != '\r' && bytes[stop] != '\n')
             ++stop;
         book.push_back(ToShortString(bytes.substr(start, stop - start)));
-        if (stop < bytes.size() && bytes[stop] == '\r' && stop + 1 < bytes.size() &&
-            bytes[stop + 1] == '\n')
+        if (stop < bytes.size() && bytes[stop] == '\r' && stop + 1 < bytes.size() && bytes[stop + 1] == '\n')
             ++stop;
         start = stop + 1;
     }
@@ -194,8 +193,7 @@ void ReadLineText(const TextBook& book, HexagramIndex index, ShortString& key, T
     CopyLineText(book, j, block);
 }
 
-bool FindMovingLineText(const TextBook& book, HexagramIndex index, std::string_view header,
-                        TextBlock& block)
+bool FindMovingLineText(const TextBook& book, HexagramIndex index, std::string_view header, TextBlock& block)
 {
     Clear(block);
     const auto m = FindMarker(book, index);

@@ -50,8 +50,7 @@ void ReadSentence(const TextBook& book, HexagramIndex index, TextBlock& block);
 void ReadImage(const TextBook& book, HexagramIndex index, TextBlock& block);
 // On return key holds the five characters after the "[" of the header found (the suit word).
 void ReadLineText(const TextBook& book, HexagramIndex index, ShortString& key, TextBlock& block);
-bool FindMovingLineText(const TextBook& book, HexagramIndex index, std::string_view header,
-                        TextBlock& block);
+bool FindMovingLineText(const TextBook& book, HexagramIndex index, std::string_view header, TextBlock& block);
 
 // The lines a memo shows of a block: entries 0, 1, 2 ... up to the first empty one.
 std::vector<ShortString> ShownLines(const TextBlock& block);

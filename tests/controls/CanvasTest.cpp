@@ -13,7 +13,7 @@ QFont SansEight()
     return MakeFont(QStringLiteral("MS Sans Serif"), 8);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Canvas, LinesLeaveTheirEndPixelOutAndFillsTheirRightAndBottom)
 {
@@ -22,10 +22,10 @@ TEST(Canvas, LinesLeaveTheirEndPixelOutAndFillsTheirRightAndBottom)
         TCanvas c(&image);
         c.SetPenColor(clRed);
         c.MoveTo(1, 1);
-        c.LineTo(5, 1);  // right
-        c.LineTo(5, 5);  // down
+        c.LineTo(5, 1); // right
+        c.LineTo(5, 5); // down
         c.MoveTo(10, 10);
-        c.LineTo(7, 7);  // diagonal, up and left
+        c.LineTo(7, 7); // diagonal, up and left
         c.SetBrushColor(clBlue);
         c.FillRect({8, 1, 10, 4});
     }
@@ -85,10 +85,12 @@ TEST(Canvas, DrawTextPlacesByItsFlags)
     };
     const Case cases[] = {
         {DT_SINGLELINE, r.Left, r.Top},
-        {DT_SINGLELINE | DT_CENTER | DT_VCENTER, r.Left + (r.Width() - tw) / 2, r.Top + (r.Height() - th) / 2},
+        {DT_SINGLELINE | DT_CENTER | DT_VCENTER, r.Left + (r.Width() - tw) / 2,
+         r.Top + (r.Height() - th) / 2},
         {DT_SINGLELINE | DT_RIGHT | DT_BOTTOM, r.Right - tw, r.Bottom - th},
         {DT_SINGLELINE | DT_CENTER | DT_BOTTOM, r.Left + (r.Width() - tw) / 2, r.Bottom - th},
-        {DT_CENTER | DT_VCENTER, r.Left + (r.Width() - tw) / 2, r.Top},  // vertical placement is single-line only
+        {DT_CENTER | DT_VCENTER, r.Left + (r.Width() - tw) / 2,
+         r.Top}, // vertical placement is single-line only
     };
     for (const Case& k : cases) {
         QImage drawn = Blank(160, 50);
@@ -107,8 +109,7 @@ TEST(Canvas, DrawTextPlacesByItsFlags)
         }
         EXPECT_EQ(drawn, expected) << k.flags;
         EXPECT_GT(CountOf(drawn, clBlack, drawn.rect()), 30) << "unsmoothed text is pure black";
-        EXPECT_EQ(CountOf(drawn, clBlack, drawn.rect()) + CountOf(drawn, clWhite, drawn.rect()),
-                  160 * 50);
+        EXPECT_EQ(CountOf(drawn, clBlack, drawn.rect()) + CountOf(drawn, clWhite, drawn.rect()), 160 * 50);
     }
 }
 

@@ -31,7 +31,7 @@ struct Clicks {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ShadeButtonLayout, CasesWorkedByHand)
 {
@@ -47,6 +47,7 @@ TEST(ShadeButtonLayout, CasesWorkedByHand)
         ButtonLayout expected;
     };
     const unsigned S = DT_SINGLELINE;
+    // clang-format off
     const Case cases[] = {
         {"dialog button", 89, 28, true, 40, 12, true, 18, 18, blGlyphLeft, 6, -1,
          {{6, 5}, {(24 + 87 - 40) / 2, 8}, {24, 2, 87, 26}, S | DT_CENTER | DT_VCENTER}},
@@ -68,9 +69,10 @@ TEST(ShadeButtonLayout, CasesWorkedByHand)
         {"glyph at the bottom, equal gaps", 60, 60, true, 30, 12, true, 18, 18, blGlyphBottom, -1, -1,
          {{21, 60 - 10 - 18}, {15, (2 + 32 - 12) / 2}, {2, 2, 58, 32}, S | DT_CENTER | DT_VCENTER}},
     };
+    // clang-format on
     for (const Case& c : cases) {
-        const ButtonLayout got = CalcLayout(c.w, c.h, c.caption, c.tw, c.th, c.glyph, c.gw, c.gh, c.layout, c.margin,
-                                            c.spacing);
+        const ButtonLayout got =
+            CalcLayout(c.w, c.h, c.caption, c.tw, c.th, c.glyph, c.gw, c.gh, c.layout, c.margin, c.spacing);
         EXPECT_EQ(got.GlyphPos, c.expected.GlyphPos) << c.what;
         if (c.caption) {
             EXPECT_EQ(got.CaptionPos, c.expected.CaptionPos) << c.what;
@@ -89,6 +91,7 @@ TEST(ShadeButton, KindsSetGlyphModalResultConfirmAndCancel)
         int height;
         TColor transparent;
     };
+    // clang-format off
     const Case cases[] = {
         {bkOK, 1, true, false, 18, clSilver},     {bkCancel, 2, false, true, 18, clSilver},
         {bkHelp, 0, false, false, 18, clSilver},  {bkYes, 6, true, false, 18, clSilver},
@@ -96,6 +99,7 @@ TEST(ShadeButton, KindsSetGlyphModalResultConfirmAndCancel)
         {bkAbort, 3, false, false, 18, clSilver}, {bkRetry, 4, false, false, 18, clSilver},
         {bkIgnore, 5, false, false, 18, clOlive}, {bkAll, 8, false, false, 19, clSilver},
     };
+    // clang-format on
     for (const Case& c : cases) {
         TShadeButton b;
         b.SetConfirm(!c.confirm);
@@ -124,7 +128,8 @@ TEST(ShadeButton, KindsSetGlyphModalResultConfirmAndCancel)
     const QImage first = GlyphCell(all, 0);
     for (int y = 0; y < 19; ++y)
         EXPECT_EQ(qAlpha(first.pixel(18, y)), 0) << y;
-    EXPECT_GT(CountOf(GlyphCell(all, 1).convertToFormat(QImage::Format_RGB32), clGray, QRect(0, 0, 19, 19)), 10);
+    EXPECT_GT(CountOf(GlyphCell(all, 1).convertToFormat(QImage::Format_RGB32), clGray, QRect(0, 0, 19, 19)),
+              10);
 
     // The colours say what the pictures are.
     EXPECT_GT(CountOf(LoadKindGlyph(bkOK), clLime, QRect(0, 0, 18, 18)), 10);
@@ -150,7 +155,8 @@ TEST(ShadeButton, KindsSetGlyphModalResultConfirmAndCancel)
 TEST(ShadeButton, NumGlyphsFollowsTheBitmapsShape)
 {
     TShadeButton b;
-    const std::pair<QSize, int> cases[] = {{{54, 18}, 3}, {{90, 18}, 4}, {{36, 18}, 2}, {{10, 18}, 1}, {{18, 18}, 1}};
+    const std::pair<QSize, int> cases[] = {
+        {{54, 18}, 3}, {{90, 18}, 4}, {{36, 18}, 2}, {{10, 18}, 1}, {{18, 18}, 1}};
     for (const auto& [size, n] : cases) {
         b.SetNumGlyphs(2);
         b.SetGlyph(Blank(size.width(), size.height()));
@@ -196,8 +202,8 @@ TEST(ShadeButton, DialogKeysReachTheirButtonsFirst)
     auto* other = new TShadeButton(&host.form);
     other->setGeometry(180, 40, 80, 25);
     Clicks cConfirm(confirm), cCancel(cancel), cOther(other);
-    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(confirm), static_cast<QWidget*>(cancel),
-                       static_cast<QWidget*>(other)})
+    for (QWidget* w : {static_cast<QWidget*>(edit), static_cast<QWidget*>(confirm),
+                       static_cast<QWidget*>(cancel), static_cast<QWidget*>(other)})
         w->show();
 
     other->setFocus();
@@ -327,7 +333,7 @@ QImage DisabledLook(const QImage& glyph, TGradientStyle style)
     return Shot(b);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShadeButton, DisabledGlyphLooks)
 {
@@ -396,7 +402,7 @@ std::pair<int, int> Columns(const QImage& s, TColor color)
     return {lo, hi};
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShadeButton, PlainCaptionDrawsItsAcceleratorInAccelColor)
 {

@@ -39,7 +39,7 @@ QImage Painted(int w, int h, TGradientStyle style, int steps, const GradientRamp
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShadePaint, LightenTruncatesAndDarkenRoundsToEven)
 {
@@ -47,8 +47,12 @@ TEST(ShadePaint, LightenTruncatesAndDarkenRoundsToEven)
         TColor in, lighter, darker;
     };
     const Case cases[] = {
-        {0x0000FF, 0x0000FF, 0x0000CC}, {0xC0C0C0, 0xF0F0F0, 0x9A9A9A}, {0x808080, 0xA0A0A0, 0x666666},
-        {0xF0F0F0, 0xFFFFFF, 0xC0C0C0}, {0xE0E0E0, 0xFFFFFF, 0xB3B3B3}, {0x000000, 0x808080, 0x000000},
+        {0x0000FF, 0x0000FF, 0x0000CC},
+        {0xC0C0C0, 0xF0F0F0, 0x9A9A9A},
+        {0x808080, 0xA0A0A0, 0x666666},
+        {0xF0F0F0, 0xFFFFFF, 0xC0C0C0},
+        {0xE0E0E0, 0xFFFFFF, 0xB3B3B3},
+        {0x000000, 0x808080, 0x000000},
         // 0x65 / 1.25 = 80.8, 0x66 / 1.25 = 81.6: rounded, not truncated; 0x0B * 1.25 = 13.75 truncated.
         {0x0B6566, 0x0D7E7F, 0x095152},
     };
@@ -83,7 +87,7 @@ TEST(ShadePaint, EdgesShareTheCornersOut)
     }
     for (int y = 0; y < 5; ++y) {
         EXPECT_EQ(At(image, 0, y), clRed) << y;  // bottom-left corner included
-        EXPECT_EQ(At(image, 5, y), clBlue) << y;  // top-right corner included
+        EXPECT_EQ(At(image, 5, y), clBlue) << y; // top-right corner included
     }
     for (int x = 1; x < 5; ++x) {
         EXPECT_EQ(At(image, x, 0), clRed) << x;
@@ -202,7 +206,7 @@ QImage Caption(TTextStyle style, bool enabled, TRect r = {4, 2, 60, 18})
     return image;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShadePaint, RaisedAndLoweredCaptionsCastTheirShadowOnePixelDownRight)
 {

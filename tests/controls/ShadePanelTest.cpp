@@ -27,7 +27,7 @@ TShadePanel* TitlePanel(QWidget* parent)
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShadePanel, TitleBarBandsAndCaption)
 {

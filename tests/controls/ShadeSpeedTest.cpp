@@ -20,7 +20,7 @@ TShadeSpeed* Radio(QWidget* parent, int left, int* clicks)
     return b;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShadeSpeed, RadioButtonsReleaseTheirSiblingsOnTheirOwnParentOnly)
 {
@@ -36,7 +36,7 @@ TEST(ShadeSpeed, RadioButtonsReleaseTheirSiblingsOnTheirOwnParentOnly)
     TShadeSpeed* second = Radio(panelA, 40, &c2);
     TShadeSpeed* third = Radio(panelA, 80, &c3);
     TShadeSpeed* other = Radio(panelB, 0, &cOther);
-    auto* check = new TShadeSpeed(panelA);  // not a radio button: not of the group
+    auto* check = new TShadeSpeed(panelA); // not a radio button: not of the group
     check->SetStyle(ssCheck);
     check->SetDown(true);
     first->SetDown(true);

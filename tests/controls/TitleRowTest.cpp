@@ -43,7 +43,7 @@ std::shared_ptr<QWidget*> CloseNextModal()
     return seen;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TitleRow, ControlsAsTheMainWindowSetsThem)
 {

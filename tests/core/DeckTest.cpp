@@ -24,7 +24,10 @@ private:
     std::size_t m_next = 0;
 };
 
-constexpr Card Of(Suit suit, int rank) { return static_cast<Card>(static_cast<int>(suit) * 6 + rank); }
+constexpr Card Of(Suit suit, int rank)
+{
+    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
+}
 
 Reading DealOf(const std::vector<Card>& firstSix)
 {
@@ -49,7 +52,7 @@ bool TurnAll(Reading& r)
     return complete;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Deck, SuitsAndNames)
 {
@@ -66,8 +69,11 @@ TEST(Deck, SuitsAndNames)
 
 TEST(Deck, IntPower)
 {
-    struct Case { int base, exponent, result; };
-    for (const Case c : {Case{2, 0, 1}, {2, -3, 1}, {2, 1, 2}, {2, 5, 32}, {3, 4, 81}, {-2, 3, -8}, {2, 30, 1 << 30}})
+    struct Case {
+        int base, exponent, result;
+    };
+    for (const Case c :
+         {Case{2, 0, 1}, {2, -3, 1}, {2, 1, 2}, {2, 5, 32}, {3, 4, 81}, {-2, 3, -8}, {2, 30, 1 << 30}})
         EXPECT_EQ(IntPower(c.base, c.exponent), c.result) << c.base << "^" << c.exponent;
 }
 
@@ -81,15 +87,22 @@ TEST(Deck, WorkedExampleTurningOrderFixesTheLines)
     EXPECT_EQ(r.signIndex, 54);
     EXPECT_EQ(r.changedIndex, 19);
     EXPECT_TRUE(r.moving);
-    EXPECT_EQ(r.suitNames, (std::array<ShortString, 6>{"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Fiori"}));
+    EXPECT_EQ(r.suitNames,
+              (std::array<ShortString, 6>{"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Fiori"}));
     EXPECT_EQ(r.turnedCount, 6);
 }
 
 TEST(Deck, WholeSuitDeals)
 {
-    struct Case { Suit suit; int sign, changed; bool moving; };
-    for (const Case c : {Case{Suit::Fiori, 63, 0, true}, {Suit::Cuori, 0, 63, true},
-                         {Suit::Quadri, 63, 63, false}, {Suit::Picche, 0, 0, false}}) {
+    struct Case {
+        Suit suit;
+        int sign, changed;
+        bool moving;
+    };
+    for (const Case c : {Case{Suit::Fiori, 63, 0, true},
+                         {Suit::Cuori, 0, 63, true},
+                         {Suit::Quadri, 63, 63, false},
+                         {Suit::Picche, 0, 0, false}}) {
         std::vector<Card> six;
         for (int k = 0; k < 6; ++k)
             six.push_back(Of(c.suit, k));

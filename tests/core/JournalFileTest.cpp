@@ -13,12 +13,12 @@
 #include <limits>
 #include <thread>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -406,7 +406,7 @@ TEST(JournalAppendFaults, FullDiskFolderInTheWayAndReadOnlyFolder)
 // A record as no writer of this program makes it: length bytes above their fields, and a
 // Moving byte that is neither 0 nor 1. It reads as whole fields, and must come back unchanged.
 const std::string kRecordOverlong = kNoon2000 + "\xC8" + std::string(64, 'q') + Hex("05 06 07") + "\x63" +
-                                    std::string(8, 'x') + "\x09" "Picche" "\xEE\xEE" + Zeros(36);
+                                    std::string(8, 'x') + "\x09Picche\xEE\xEE" + Zeros(36);
 
 JournalStamp StampOf(const fs::path& path)
 {
@@ -426,7 +426,8 @@ TEST(JournalDelete, KeepsTheOtherRecordsByteForByteOrDeletesTheFile)
     WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC + kRecordOverlong);
     fs::permissions(folder.Log(), fs::perms(0640));
     JournalStamp stamp = StampOf(folder.Log());
-    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{2, 0, 7}), JournalWriteStatus::Written);
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{2, 0, 7}),
+              JournalWriteStatus::Written);
     EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordOverlong) << "leftovers and long length bytes kept";
     EXPECT_EQ(fs::status(folder.Log()).permissions(), fs::perms(0640));
     EXPECT_TRUE(folder.Others().empty());
@@ -436,9 +437,11 @@ TEST(JournalDelete, KeepsTheOtherRecordsByteForByteOrDeletesTheFile)
     EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, {}), JournalWriteStatus::Written);
     EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordOverlong);
 
-    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1}), JournalWriteStatus::Written);
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1}),
+              JournalWriteStatus::Written);
     EXPECT_FALSE(fs::exists(folder.Log()));
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}), JournalWriteStatus::Written)
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+              JournalWriteStatus::Written)
         << "nothing to delete";
 }
 
@@ -467,7 +470,8 @@ TEST(JournalDelete, AFileThatChangedSinceItWasReadIsLeftAsItIs)
             fs::remove(folder.Log());
         else
             WriteAll(folder.Log(), c.after);
-        EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{1}), JournalWriteStatus::Changed)
+        EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{1}),
+                  JournalWriteStatus::Changed)
             << c.what;
         EXPECT_EQ(ReadAll(folder.Log()), c.after) << c.what;
         EXPECT_TRUE(folder.Others().empty()) << c.what;
@@ -480,7 +484,8 @@ TEST(JournalDelete, AFileThatChangedSinceItWasReadIsLeftAsItIs)
     WriteAll(folder.Log(), three + kRecordC);
     ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &stamp), JournalWriteStatus::Written);
     EXPECT_TRUE(stamp.Stale());
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}), JournalWriteStatus::Changed);
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+              JournalWriteStatus::Changed);
     EXPECT_EQ(ReadAll(folder.Log()), three + kRecordC + kRecordA);
     // One that finds just what it read adds its record to the stamp, which then still matches.
     stamp = StampOf(folder.Log());
@@ -585,7 +590,8 @@ TEST(JournalFaults, NoFileOfRecordsIsNeitherReadNorWritten)
     EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::ReadError);
     JournalStamp stamp;
     stamp.Add(EncodeJournalEntry(EntryA()));
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}), JournalWriteStatus::WriteError);
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+              JournalWriteStatus::WriteError);
     // With a reader at the other end the FIFO opens, and is refused all the same.
     const int reader = ::open(folder.Log().c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
@@ -608,19 +614,23 @@ TEST(JournalDelete, InAFolderTheUserMayNotWriteTheFileIsRewrittenInPlace)
     fs::permissions(folder.Path(), fs::perms(0555));
     EXPECT_TRUE(HoldsForAnOrdinaryUser(folder.Path(), [&] {
         JournalStamp stamp = StampOf(folder.Log());
-        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 2}) != JournalWriteStatus::Written)
+        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 2}) !=
+            JournalWriteStatus::Written)
             return false;
-        if (ReadAll(folder.Log()) != kRecordB + kRecordOverlong + kRecordA || !(stamp == StampOf(folder.Log())))
+        if (ReadAll(folder.Log()) != kRecordB + kRecordOverlong + kRecordA ||
+            !(stamp == StampOf(folder.Log())))
             return false;
         // Refused as anywhere else when the file changed.
         WriteAll(folder.Log(), kRecordB + kRecordOverlong + kRecordA + kRecordC);
-        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}) != JournalWriteStatus::Changed)
+        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}) !=
+            JournalWriteStatus::Changed)
             return false;
         // Every entry deleted: the file cannot go, and is emptied instead.
         stamp = StampOf(folder.Log());
         return DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1, 2, 3}) ==
                    JournalWriteStatus::Written &&
-               fs::file_size(folder.Log()) == 0 && ReadJournalFile(folder.Log()).status == JournalLoadStatus::Loaded;
+               fs::file_size(folder.Log()) == 0 &&
+               ReadJournalFile(folder.Log()).status == JournalLoadStatus::Loaded;
     }));
     fs::permissions(folder.Path(), fs::perms::owner_all);
     EXPECT_TRUE(folder.Others().empty());

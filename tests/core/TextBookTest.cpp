@@ -28,14 +28,15 @@ TextBlock Filled()
     return block;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextBookFormat, MarkersPhrasesKeysAndHeaders)
 {
     EXPECT_EQ(SectionMarker(0), "[1]");
     EXPECT_EQ(SectionMarker(6), "[7]");
     EXPECT_EQ(SectionMarker(63), "[64]");
-    const char* keys[] = {"inizio]", "secondo posto]", "terzo posto]", "quarto posto]", "quinto posto]", "fine]"};
+    const char* keys[] = {"inizio]",       "secondo posto]", "terzo posto]",
+                          "quarto posto]", "quinto posto]",  "fine]"};
     for (int p = 0; p < kLineCount; ++p) {
         EXPECT_EQ(PositionKey(p), keys[p]);
         // Each key is the tail of its phrase followed by "]".
@@ -50,7 +51,10 @@ TEST(TextBookFormat, MarkersPhrasesKeysAndHeaders)
 
 TEST(TextBookParse, LineEndsCutAndCtrlZ)
 {
-    struct Case { std::string bytes; TextBook lines; };
+    struct Case {
+        std::string bytes;
+        TextBook lines;
+    };
     const Case cases[] = {
         {"", {}},
         {"a", {"a"}},
@@ -59,9 +63,13 @@ TEST(TextBookParse, LineEndsCutAndCtrlZ)
         {"a\n\nb", {"a", "", "b"}},
         {"a\r\rb", {"a", "", "b"}},
         {"a\n\r", {"a", ""}},
-        {"a\r\n\x1a" "b\r\n", {"a"}},
+        {"a\r\n\x1a"
+         "b\r\n",
+         {"a"}},
         {"a\x1a", {"a"}},
-        {"\x1a" "abc", {}},
+        {"\x1a"
+         "abc",
+         {}},
         {"\xe8 caf\xe8\r\n", {"\xe8 caf\xe8"}},
     };
     for (const auto& c : cases)
@@ -111,8 +119,8 @@ TEST(TextBookQueries, SentenceOfThreeAndOfTwelveLines)
     TextBlock block = Filled();
     ReadSentence(book, 0, block);
     EXPECT_EQ(Shown(block), (std::vector<ShortString>{"Il Ricettivo opera sublime riuscita.",
-                                                     "Propizia \xe8 la perseveranza di una cavalla.",
-                                                     "Calma perseveranza porta fortuna."}));
+                                                      "Propizia \xe8 la perseveranza di una cavalla.",
+                                                      "Calma perseveranza porta fortuna."}));
     for (int i = 3; i < kTextBlockSize; ++i)
         EXPECT_TRUE(block[i].empty()) << i;
 
@@ -127,8 +135,9 @@ TEST(TextBookQueries, Image)
     const TextBook book = Mini();
     TextBlock block = Filled();
     ReadImage(book, 0, block);
-    EXPECT_EQ(Shown(block), (std::vector<ShortString>{"La terra nella sua dedizione: l'immagine del Ricettivo.",
-                                                     "Cos\xec il nobile porta il mondo con ampiezza d'animo."}));
+    EXPECT_EQ(Shown(block),
+              (std::vector<ShortString>{"La terra nella sua dedizione: l'immagine del Ricettivo.",
+                                        "Cos\xec il nobile porta il mondo con ampiezza d'animo."}));
     ReadImage(book, 63, block);
     EXPECT_EQ(Shown(block), (std::vector<ShortString>{"Il moto del cielo \xe8 possente."}));
 }
@@ -141,7 +150,8 @@ TEST(TextBookQueries, LineTextByPositionKey)
     ShortString key = PositionKey(2);
     ReadLineText(book, 4, key, block);
     EXPECT_EQ(key, "Fiori");
-    EXPECT_EQ(Shown(block), (std::vector<ShortString>{"Terzo posto, prima riga.", "Terzo posto, seconda riga."}));
+    EXPECT_EQ(Shown(block),
+              (std::vector<ShortString>{"Terzo posto, prima riga.", "Terzo posto, seconda riga."}));
 
     key = PositionKey(0);
     ReadLineText(book, 4, key, block);
@@ -205,7 +215,7 @@ void QueryEverything(const TextBook& book)
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextBookMalformed, MissingMarkerGivesEmptyEntries)
 {

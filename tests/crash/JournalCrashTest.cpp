@@ -145,7 +145,8 @@ std::vector<JournalRecord> RecordsOnDisk(const fs::path& log)
 // Record w of the file, torn where a page of the file ends: the kernel copies a write into the
 // page cache a page at a time and a kill can end it between two, so a record that straddles
 // two pages may hold the front of its new bytes and the back of its old ones.
-bool TornAtAPage(const JournalRecord& file, const JournalRecord& next, const JournalRecord& old, std::size_t w)
+bool TornAtAPage(const JournalRecord& file, const JournalRecord& next, const JournalRecord& old,
+                 std::size_t w)
 {
     constexpr std::size_t kPage = 4096;
     const std::size_t split = kPage - w * kJournalEntrySize % kPage;
@@ -278,7 +279,8 @@ public:
     fs::path Log() const { return m_path / "QEL.LOG"; }
     std::size_t Files() const
     {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
     }
 
 private:
@@ -384,8 +386,8 @@ void Report(const char* what, const Tally& tally)
 {
     std::printf("%s: %llu operations confirmed, %d finished but unconfirmed, %d kills in a rewrite, "
                 "%d of them half done in place\n",
-                what, static_cast<unsigned long long>(tally.confirmed), tally.inFlightDone, tally.duringRewrite,
-                tally.midway);
+                what, static_cast<unsigned long long>(tally.confirmed), tally.inFlightDone,
+                tally.duringRewrite, tally.midway);
 }
 
 } // namespace
@@ -394,8 +396,7 @@ void Report(const char* what, const Tally& tally)
 TEST(JournalCrash, KilledWhileSavingAndDeleting)
 {
     const Folder folder;
-    const Tally tally =
-        KillRepeatedly(folder, {}, Mix{70, 5, 100}, 300, 6, std::chrono::milliseconds(5));
+    const Tally tally = KillRepeatedly(folder, {}, Mix{70, 5, 100}, 300, 6, std::chrono::milliseconds(5));
     Report("saving and deleting", tally);
 }
 
@@ -414,7 +415,8 @@ TEST(JournalCrash, KilledWhileRewritingALargeJournal)
 {
     const Folder folder;
     const Journal large = WriteThousandEntries(folder);
-    const Tally tally = KillRepeatedly(folder, large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
+    const Tally tally =
+        KillRepeatedly(folder, large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
     Report("rewriting", tally);
 }
 

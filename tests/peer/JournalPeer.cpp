@@ -71,7 +71,8 @@ int main(int argc, char** argv)
         }
     } else if (command == "delete") {
         const std::size_t position[] = {std::strtoul(argv[3], nullptr, 10)};
-        const std::string question = position[0] < load.entries.size() ? std::string(load.entries[position[0]].Question.view()) : "";
+        const std::string question =
+            position[0] < load.entries.size() ? std::string(load.entries[position[0]].Question.view()) : "";
         switch (DeleteJournalEntries(log, load.stamp, position)) {
         case JournalWriteStatus::Written:
             Say("deleted", question);
@@ -87,7 +88,8 @@ int main(int argc, char** argv)
         const std::string_view prefix = argv[3];
         for (int done = 0, tries = 0; done < std::atoi(argv[4]) && tries < 100000; ++tries) {
             std::size_t at = 0;
-            while (at < load.entries.size() && !std::string_view(load.entries[at].Question).starts_with(prefix))
+            while (at < load.entries.size() &&
+                   !std::string_view(load.entries[at].Question).starts_with(prefix))
                 ++at;
             if (at == load.entries.size())
                 break;

@@ -1,7 +1,7 @@
 // The shipped text book, checked section by section against the traditional facts of the 64
 // signs, and measured against the memo and the printed page that show it.
-#include "oracle/ReadingView.h"
 #include "core/oracle/TextBook.h"
+#include "oracle/ReadingView.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
 
@@ -41,17 +41,17 @@ struct Pair {
     Trigram upper, lower;
 };
 constexpr Pair kSequence[64] = {
-    {kQian, kQian}, {kKun, kKun},   {kKan, kZhen},  {kGen, kKan},   {kKan, kQian},  {kQian, kKan},
-    {kKun, kKan},   {kKan, kKun},   {kXun, kQian},  {kQian, kDui},  {kKun, kQian},  {kQian, kKun},
-    {kQian, kLi},   {kLi, kQian},   {kKun, kGen},   {kZhen, kKun},  {kDui, kZhen},  {kGen, kXun},
-    {kKun, kDui},   {kXun, kKun},   {kLi, kZhen},   {kGen, kLi},    {kGen, kKun},   {kKun, kZhen},
-    {kQian, kZhen}, {kGen, kQian},  {kGen, kZhen},  {kDui, kXun},   {kKan, kKan},   {kLi, kLi},
-    {kDui, kGen},   {kZhen, kXun},  {kQian, kGen},  {kZhen, kQian}, {kLi, kKun},    {kKun, kLi},
-    {kXun, kLi},    {kLi, kDui},    {kKan, kGen},   {kZhen, kKan},  {kGen, kDui},   {kXun, kZhen},
-    {kDui, kQian},  {kQian, kXun},  {kDui, kKun},   {kKun, kXun},   {kDui, kKan},   {kKan, kXun},
-    {kDui, kLi},    {kLi, kXun},    {kZhen, kZhen}, {kGen, kGen},   {kXun, kGen},   {kZhen, kDui},
-    {kZhen, kLi},   {kLi, kGen},    {kXun, kXun},   {kDui, kDui},   {kXun, kKan},   {kKan, kDui},
-    {kXun, kDui},   {kZhen, kGen},  {kKan, kLi},    {kLi, kKan},
+    {kQian, kQian}, {kKun, kKun},  {kKan, kZhen},  {kGen, kKan},   {kKan, kQian}, {kQian, kKan},
+    {kKun, kKan},   {kKan, kKun},  {kXun, kQian},  {kQian, kDui},  {kKun, kQian}, {kQian, kKun},
+    {kQian, kLi},   {kLi, kQian},  {kKun, kGen},   {kZhen, kKun},  {kDui, kZhen}, {kGen, kXun},
+    {kKun, kDui},   {kXun, kKun},  {kLi, kZhen},   {kGen, kLi},    {kGen, kKun},  {kKun, kZhen},
+    {kQian, kZhen}, {kGen, kQian}, {kGen, kZhen},  {kDui, kXun},   {kKan, kKan},  {kLi, kLi},
+    {kDui, kGen},   {kZhen, kXun}, {kQian, kGen},  {kZhen, kQian}, {kLi, kKun},   {kKun, kLi},
+    {kXun, kLi},    {kLi, kDui},   {kKan, kGen},   {kZhen, kKan},  {kGen, kDui},  {kXun, kZhen},
+    {kDui, kQian},  {kQian, kXun}, {kDui, kKun},   {kKun, kXun},   {kDui, kKan},  {kKan, kXun},
+    {kDui, kLi},    {kLi, kXun},   {kZhen, kZhen}, {kGen, kGen},   {kXun, kGen},  {kZhen, kDui},
+    {kZhen, kLi},   {kLi, kGen},   {kXun, kXun},   {kDui, kDui},   {kXun, kKan},  {kKan, kDui},
+    {kXun, kDui},   {kZhen, kGen}, {kKan, kLi},    {kLi, kKan},
 };
 
 HexagramIndex IndexOf(const Pair& p)
@@ -93,7 +93,7 @@ std::string Where(int sequence, const char* what)
     return "sign " + std::to_string(sequence) + ", " + what;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ShippedBook, SequenceTableAgreesWithTheKnownSections)
 {
@@ -118,7 +118,8 @@ TEST(ShippedBook, BytesAreWindows1252WithCrLf)
         else if (c == '\r')
             ASSERT_TRUE(i + 1 < raw.size() && raw[i + 1] == '\n') << "lone CR at byte " << i;
         else
-            ASSERT_TRUE(c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D)
+            ASSERT_TRUE(c >= 0x20 && c != 0x7F && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 &&
+                        c != 0x9D)
                 << "byte " << int(c) << " at " << i;
     }
     EXPECT_TRUE(raw.ends_with("\r\n"));
@@ -152,7 +153,8 @@ TEST(ShippedBook, EverySectionIsWellFormed)
         EXPECT_EQ(match.captured(1).toInt(), sequence) << book[m + 1];
         EXPECT_TRUE(book[m + 2].starts_with(std::string(pair.upper.name) + ", ")) << Where(sequence, "upper");
         EXPECT_TRUE(book[m + 3].starts_with(std::string(pair.lower.name) + ", ")) << Where(sequence, "lower");
-        const std::string nuclear = std::string(kByBits[(index >> 2) & 7].name) + " e " + kByBits[(index >> 1) & 7].name;
+        const std::string nuclear =
+            std::string(kByBits[(index >> 2) & 7].name) + " e " + kByBits[(index >> 1) & 7].name;
         EXPECT_EQ(book[m + 4], nuclear) << Where(sequence, "intrinsic signs");
         EXPECT_EQ(book[m + 5], "Sentenza");
         for (std::size_t i = m + 1; i <= m + 5; ++i)
@@ -218,7 +220,8 @@ TEST(ShippedBook, EveryTextFitsTheMemo)
         // A text starts under every line that holds a "[" (a marker's texts start at m + 6).
         if (book[i].find('[') == std::string::npos)
             continue;
-        const bool marker = book[i].find(']') == book[i].size() - 1 && std::isdigit(static_cast<unsigned char>(book[i][1]));
+        const bool marker =
+            book[i].find(']') == book[i].size() - 1 && std::isdigit(static_cast<unsigned char>(book[i][1]));
         const auto text = TextFrom(marker ? i + 6 : i + 1);
         ShowTextBlock(BlockOf(text), memo);
         auto* layout = memo.document()->documentLayout();
@@ -238,7 +241,7 @@ TEST(ShippedBook, EveryLineFitsThePrintedWidth)
     // usual printer margins that leaves at least 145 mm.
     constexpr double kWidthMm = 145.0;
     QImage page(10, 10, QImage::Format_RGB32);
-    page.setDotsPerMeterX(47244);  // 1200 dpi, so that hinting does not round the widths
+    page.setDotsPerMeterX(47244); // 1200 dpi, so that hinting does not round the widths
     page.setDotsPerMeterY(47244);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(10);

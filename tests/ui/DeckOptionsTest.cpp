@@ -1,7 +1,7 @@
 #include "windows/Qel_Opz.h"
 
-#include "controls/ShadeBtn.h"
 #include "art/CardArt.h"
+#include "controls/ShadeBtn.h"
 #include "platform/Image.h"
 
 #include "DarkPalette.h"

@@ -169,7 +169,6 @@ private:
     bool m_busy = false;
 };
 
-
 // The program's windows in a folder of their own, the journal's clock fixed.
 class Journal_ : public ::testing::Test {
 protected:
@@ -542,7 +541,8 @@ TEST_F(JournalSave, SalvaInTheMainWindow)
         EXPECT_EQ(journal().Entries().size(), static_cast<std::size_t>(step.records)) << step.what;
         // The code prompt and the error box give the keyboard back to the main window.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &main; }, 1000))
+            [&] { return QApplication::focusWidget() && QApplication::focusWidget()->window() == &main; },
+            1000))
             << step.what;
     }
 }

@@ -1,15 +1,15 @@
 #include "app/QelWindows.h"
 #include "app/Qel_Main.h"
-#include "controls/StylSped.h"
-#include "controls/BitBtn.h"
 #include "art/GiCoGlyphs.h"
+#include "controls/BitBtn.h"
+#include "controls/SpeedButton.h"
+#include "controls/StylSped.h"
 #include "core/journal/JournalCode.h"
 #include "journal/JournalList.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
 #include "platform/ProgramDirectory.h"
-#include "controls/SpeedButton.h"
 #include "platform/Text.h"
 #include "windows/Qel_Sel.h"
 
@@ -29,8 +29,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,6 @@ std::function<void(QWidget*)> Press(const QString& name)
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     };
 }
-
 
 void Click(QWidget* w, Qt::KeyboardModifiers mods = {})
 {
@@ -736,9 +735,10 @@ TEST_F(JournalWindow, ADeletionOnAJournalChangedMeanwhileIsRefusedAndTold)
         ClickLine(1);
         const auto seen = Modals([&] { Click(journal().bbElimina); }, yesThenOk);
         ASSERT_EQ(seen.size(), 2u) << c.what;
-        EXPECT_EQ(seen[1].text, LogPath() + QStringLiteral("\nIl giornale non è più quello mostrato: un'altra "
-                                                           "copia del programma lo ha modificato. Nessuna "
-                                                           "registrazione è stata eliminata; sceglierle di nuovo."))
+        EXPECT_EQ(seen[1].text,
+                  LogPath() + QStringLiteral("\nIl giornale non è più quello mostrato: un'altra "
+                                             "copia del programma lo ha modificato. Nessuna "
+                                             "registrazione è stata eliminata; sceglierle di nuovo."))
             << c.what;
         EXPECT_EQ(Log(), Bytes(c.after)) << c.what << ": nothing written";
         EXPECT_EQ(journal().Entries().size(), c.after.size()) << c.what << ": the list shows the file again";
@@ -931,8 +931,8 @@ std::vector<JournalEntry> OldEntries(int count)
 {
     std::vector<JournalEntry> old;
     for (int i = 0; i < count; ++i)
-        old.push_back(Entry(Day(1 + i % 28, 10, i % 60), "old" + std::to_string(i), static_cast<HexagramIndex>(i % 64),
-                            static_cast<HexagramIndex>(i % 64)));
+        old.push_back(Entry(Day(1 + i % 28, 10, i % 60), "old" + std::to_string(i),
+                            static_cast<HexagramIndex>(i % 64), static_cast<HexagramIndex>(i % 64)));
     return old;
 }
 
@@ -1011,7 +1011,8 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
         int refused = 0;
         // Until the other copy is done, and a few deletions in any case.
         while (peer.state() != QProcess::NotRunning || gone.size() < 5) {
-            const int line = static_cast<int>(Questions(LogPath()).indexOf(QRegularExpression(QStringLiteral("old.*"))));
+            const int line =
+                static_cast<int>(Questions(LogPath()).indexOf(QRegularExpression(QStringLiteral("old.*"))));
             const std::size_t held = journal().Entries().size();
             if (line < 0)
                 break;
@@ -1021,7 +1022,9 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
                 journal().FillJournalList();
                 continue;
             }
-            const QString question = QString::fromLatin1(journal().Entries()[static_cast<std::size_t>(line)].Question.data(), static_cast<qsizetype>(journal().Entries()[static_cast<std::size_t>(line)].Question.size()));
+            const QString question = QString::fromLatin1(
+                journal().Entries()[static_cast<std::size_t>(line)].Question.data(),
+                static_cast<qsizetype>(journal().Entries()[static_cast<std::size_t>(line)].Question.size()));
             ClickLine(line);
             const auto seen = Modals([&] { Click(journal().bbElimina); }, YesThenOk);
             if (seen.size() == 1)
@@ -1033,7 +1036,8 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
         peer.waitForFinished(60000);
         ASSERT_EQ(peer.state(), QProcess::NotRunning);
         const QStringList saved =
-            Reported(QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n')), QStringLiteral("saved"));
+            Reported(QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n')),
+                     QStringLiteral("saved"));
         EXPECT_FALSE(gone.isEmpty());
         EXPECT_EQ(saved.size(), 150);
         const QStringList now = Questions(LogPath());
@@ -1041,8 +1045,8 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
             EXPECT_TRUE(now.contains(q)) << q.toStdString() << " lost";
         for (const QString& q : gone)
             EXPECT_FALSE(now.contains(q)) << q.toStdString() << " back";
-        std::printf("%lld deletions, %d refused, while the other copy saved\n", static_cast<long long>(gone.size()),
-                    refused);
+        std::printf("%lld deletions, %d refused, while the other copy saved\n",
+                    static_cast<long long>(gone.size()), refused);
     }
     {
         QProcess peer;
@@ -1061,8 +1065,9 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
         }
         peer.waitForFinished(60000);
         ASSERT_EQ(peer.state(), QProcess::NotRunning);
-        const QStringList deleted = Reported(
-            QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n')), QStringLiteral("deleted"));
+        const QStringList deleted =
+            Reported(QString::fromLatin1(peer.readAllStandardOutput()).split(QLatin1Char('\n')),
+                     QStringLiteral("deleted"));
         EXPECT_EQ(deleted.size(), 20);
         const QStringList now = Questions(LogPath());
         EXPECT_GE(saved.size(), 30);

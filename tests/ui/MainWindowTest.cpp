@@ -15,12 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -32,7 +32,10 @@ int g_argc = 1;
 char g_name[] = "qel";
 char* g_argv[] = {g_name, nullptr};
 
-constexpr Card Of(Suit suit, int rank) { return static_cast<Card>(static_cast<int>(suit) * 6 + rank); }
+constexpr Card Of(Suit suit, int rank)
+{
+    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
+}
 
 // The main window on the shipped book, shown, with the deals under the test's control.
 class MainWindow : public ::testing::Test {
@@ -66,7 +69,10 @@ protected:
             Turn(slot);
     }
 
-    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    static void Click(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
 
     bool SlotsHidden()
     {
@@ -91,12 +97,12 @@ protected:
 
 // Two moving lines (Cuori at position 0, Fiori at 4), four still ones: lines 0,1,0,1,1,0 from
 // the bottom, section [27], sign 47; after the change 1,1,0,1,0,0, section [12], sign 54.
-const std::vector<Card> kMoving{Of(Suit::Cuori, 0), Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
-                                Of(Suit::Quadri, 3), Of(Suit::Fiori, 4), Of(Suit::Picche, 5)};
+const std::vector<Card> kMoving{Of(Suit::Cuori, 0),  Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
+                                Of(Suit::Quadri, 3), Of(Suit::Fiori, 4),  Of(Suit::Picche, 5)};
 const std::vector<Card> kStill{Of(Suit::Picche, 0), Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
                                Of(Suit::Quadri, 3), Of(Suit::Picche, 4), Of(Suit::Quadri, 5)};
 
-}  // namespace
+} // namespace
 
 TEST_F(MainWindow, ReadyLayoutAndMenu)
 {
@@ -112,7 +118,8 @@ TEST_F(MainWindow, ReadyLayoutAndMenu)
 
     QStringList items;
     for (QAction* a : main().popOpz->actions())
-        items << (a->isSeparator() ? QStringLiteral("-") : a->text() + QLatin1Char('|') + a->shortcut().toString());
+        items << (a->isSeparator() ? QStringLiteral("-")
+                                   : a->text() + QLatin1Char('|') + a->shortcut().toString());
     EXPECT_EQ(items, (QStringList{"Menu Opzioni|", "-", "   &Giornale...|Alt+G", "   &Segni...|Alt+S",
                                   "   &Mazzo...|Alt+M", "-", "   Stam&pa|Alt+P", "   Imp&osta...|Alt+O", "-",
                                   "   Aiuto...|F1", "   &Info...|Alt+I", "-", "&Esci|Esc"}));
@@ -388,7 +395,8 @@ TEST_F(MainWindow, ShortcutsActWithTheMenuClosedAndOnlyWhenEnabled)
         // The main window gets the activation back, or its next shortcut would not act.
         EXPECT_TRUE(QTest::qWaitForWindowActive(&main(), 1000));
         EXPECT_EQ(opened, c.window) << c.keys.toString().toStdString();
-        EXPECT_TRUE(main().edD->text().startsWith(QStringLiteral("Scrivi"))) << "no letter reached the question";
+        EXPECT_TRUE(main().edD->text().startsWith(QStringLiteral("Scrivi")))
+            << "no letter reached the question";
     }
     // "Giornale..." is disabled with no journal: its shortcut does nothing.
     QTest::keySequence(main().edD, QKeySequence(QStringLiteral("Alt+G")));
@@ -425,11 +433,13 @@ TEST_F(MainWindow, AnAltLetterWithNoCommandTypesNothing)
     };
     const State states[] = {
         {"ready, with no journal", [] {}},
-        {"turning", [this] {
+        {"turning",
+         [this] {
              Deal(kMoving);
              Turn(0);
          }},
-        {"after Finito", [this] {
+        {"after Finito",
+         [this] {
              Deal(kMoving);
              TurnAll({0, 1, 2, 3, 4, 5});
              Click(main().hbFinito);
@@ -474,7 +484,8 @@ TEST_F(MainWindow, CharactersTheJournalCannotHoldAreLeftOutAndTold)
     EXPECT_TRUE(main().lblNota->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(question.hasFocus());
-    for (const QString& c : {QStringLiteral("д"), QStringLiteral("а"), QStringLiteral("😀"), QStringLiteral("ω")}) {
+    for (const QString& c :
+         {QStringLiteral("д"), QStringLiteral("а"), QStringLiteral("😀"), QStringLiteral("ω")}) {
         EXPECT_TRUE(main().lblNota->text().contains(c)) << c.toStdString();
         EXPECT_TRUE(question.toolTip().contains(c)) << c.toStdString();
     }
@@ -498,7 +509,8 @@ TEST(MainWindowNoBook, TheMissingBookIsNamedWithItsWholePath)
     ASSERT_TRUE(QDir().mkpath(folder));
     Application app(g_argc, g_argv);
     const QelWindows w = CreateQelWindows(app, folder);
-    EXPECT_EQ(w.frmQel->edD->text(), QStringLiteral("Non trovo ") + folder.toUpper() + QStringLiteral("QEL.TXT"));
+    EXPECT_EQ(w.frmQel->edD->text(),
+              QStringLiteral("Non trovo ") + folder.toUpper() + QStringLiteral("QEL.TXT"));
 }
 
 // The whole consultation from the keyboard: Tab reaches the row of face-down cards, Left and

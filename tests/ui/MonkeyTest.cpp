@@ -5,13 +5,13 @@
 #include "app/Qel_Main.h"
 #include "controls/ShadeBtn.h"
 #include "controls/ShadeSpd.h"
+#include "controls/SpeedButton.h"
 #include "controls/TabPanel.h"
 #include "core/journal/JournalFile.h"
 #include "journal/Qel_GiCo.h"
 #include "oracle/ReadingView.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
-#include "controls/SpeedButton.h"
 
 #include "UiTestSupport.h"
 

@@ -49,7 +49,8 @@ TEST(PlatformFont, EightPointsIsElevenPixels)
     EXPECT_EQ(font.pixelSize(), 11);
     // The face resolves to an installed sans serif, not to whatever the default is.
     const QString family = QFontInfo(font).family();
-    EXPECT_TRUE(family.contains(QStringLiteral("Liberation Sans")) || family.contains(QStringLiteral("DejaVu Sans")))
+    EXPECT_TRUE(family.contains(QStringLiteral("Liberation Sans")) ||
+                family.contains(QStringLiteral("DejaVu Sans")))
         << family.toStdString();
 }
 

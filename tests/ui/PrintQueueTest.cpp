@@ -54,7 +54,8 @@ std::vector<PdfImage> PdfImages(const QString& file)
 {
     QProcess tool;
     tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file});
-    EXPECT_TRUE(tool.waitForFinished(30000) && tool.exitCode() == 0) << "pdfimages failed on " << file.toStdString();
+    EXPECT_TRUE(tool.waitForFinished(30000) && tool.exitCode() == 0)
+        << "pdfimages failed on " << file.toStdString();
     std::vector<PdfImage> images;
     const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'));
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
@@ -64,8 +65,8 @@ std::vector<PdfImage> PdfImages(const QString& file)
             continue;
         const double xppi = f[12].toDouble();
         const double yppi = f[13].toDouble();
-        images.push_back({f[0].toInt(), xppi > 0 ? f[3].toDouble() / xppi : 0, yppi > 0 ? f[4].toDouble() / yppi : 0,
-                          f[2] == QStringLiteral("smask")});
+        images.push_back({f[0].toInt(), xppi > 0 ? f[3].toDouble() / xppi : 0,
+                          yppi > 0 ? f[4].toDouble() / yppi : 0, f[2] == QStringLiteral("smask")});
     }
     return images;
 }
@@ -98,7 +99,10 @@ protected:
     TfrmQel& main() { return *w.frmQel; }
     TPrinter& printer() { return main().Printer(); }
 
-    static void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
+    static void Click(QWidget* widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+    }
 
     void Finish(const std::vector<Card>& six)
     {
@@ -140,7 +144,10 @@ protected:
 // The same on a book whose every block is as long as a block can be.
 class PrintQueueLongBook : public PrintQueue {
 protected:
-    void PutBook() override { folder.PutFile(QStringLiteral("QEL.TXT"), QByteArray::fromStdString(LongBook())); }
+    void PutBook() override
+    {
+        folder.PutFile(QStringLiteral("QEL.TXT"), QByteArray::fromStdString(LongBook()));
+    }
 };
 
 } // namespace
@@ -167,7 +174,8 @@ TEST_F(PrintQueue, AReadingArrivesAsTextOnEveryPageWhileTheWindowGoesOn)
     const auto text = ReadPdf(pdf);
     ASSERT_TRUE(text);
     ASSERT_EQ(text->pages, 2) << "six moving lines take two pages";
-    EXPECT_TRUE(text->FindRun(QStringLiteral("Domanda mandata alla coda"), 0)) << text->Words().join(' ').toStdString();
+    EXPECT_TRUE(text->FindRun(QStringLiteral("Domanda mandata alla coda"), 0))
+        << text->Words().join(' ').toStdString();
     for (int page = 0; page < text->pages; ++page)
         EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page))
             << "page " << page << " is text: " << text->Words(page).join(' ').toStdString();
@@ -428,7 +436,8 @@ TEST_F(PrintQueueLongBook, SixMovingLinesOfTheLongestTextsLoseNoLineOnTheWayThro
     for (const PdfWord& word : text->words)
         EXPECT_LE(word.yMax, 296.3) << word.text.toStdString() << " on page " << word.page + 1;
     for (int page = 0; page < text->pages; ++page) {
-        EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page)) << "page " << page + 1;
+        EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page))
+            << "page " << page + 1;
         EXPECT_EQ(text->FindRun(QStringLiteral("Segue ->"), page) != nullptr, page + 1 < text->pages)
             << "page " << page + 1;
     }

@@ -48,7 +48,8 @@ std::string LongBook()
 {
     std::string bytes = "Un libro lungo di prova.\r\n";
     for (int index = 0; index < 64; ++index) {
-        SectionShape s{.index = static_cast<HexagramIndex>(index), .sentenza = kTextBlockSize,
+        SectionShape s{.index = static_cast<HexagramIndex>(index),
+                       .sentenza = kTextBlockSize,
                        .immagine = kTextBlockSize};
         for (int p = 0; p < kLineCount; ++p)
             s.headers[static_cast<std::size_t>(p)] = (index >> p) & 1 ? "Fiori" : "Cuori";

@@ -27,7 +27,7 @@ char* g_argv[] = {g_name, nullptr};
 
 const QString kFixtureBook = QStringLiteral(QEL_FIXTURES "/mini.txt");
 
-}  // namespace
+} // namespace
 
 TEST(Startup, WithTheBook)
 {
@@ -84,12 +84,14 @@ TEST(Startup, SevenWindowsInOrderFreedLastFirst)
     {
         Application app(g_argc, g_argv);
         const QelWindows w = CreateQelWindows(app, folder.Path());
-        const std::vector<QWidget*> order{w.frmQel, w.frmGiCo, w.frmGda, w.frmInf, w.frmSEl, w.frmOpz, w.frmCode};
+        const std::vector<QWidget*> order{w.frmQel, w.frmGiCo, w.frmGda, w.frmInf,
+                                          w.frmSEl, w.frmOpz,  w.frmCode};
         for (QWidget* window : order) {
             ASSERT_NE(window, nullptr);
             EXPECT_FALSE(window->isVisible()) << "nothing shows before the message loop";
             captions << window->windowTitle();
-            QObject::connect(window, &QObject::destroyed, [&freed, name = window->objectName()] { freed << name; });
+            QObject::connect(window, &QObject::destroyed,
+                             [&freed, name = window->objectName()] { freed << name; });
         }
         EXPECT_EQ(w.frmQel->size(), QSize(596, 453));
         EXPECT_TRUE(w.frmQel->windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -98,9 +100,10 @@ TEST(Startup, SevenWindowsInOrderFreedLastFirst)
         EXPECT_EQ(w.frmQel->hbQel->geometry(), QRect(8, 33, 73, 20));
     }
     EXPECT_EQ(freed, (QStringList{"frmCode", "frmOpz", "frmSEl", "frmInf", "frmGda", "frmGiCo", "frmQel"}));
-    EXPECT_EQ(captions, (QStringList{"", "Qel (Edizione Linux): Giornale", "Qel (Edizione Linux): Guida",
-                                     "Qel (Il Programma dei Mutamenti): Info", "Qel (Edizione Linux): Segni Elementari",
-                                     "Qel (Edizione Linux): Dorso delle Carte", ""}));
+    EXPECT_EQ(captions,
+              (QStringList{"", "Qel (Edizione Linux): Giornale", "Qel (Edizione Linux): Guida",
+                           "Qel (Il Programma dei Mutamenti): Info", "Qel (Edizione Linux): Segni Elementari",
+                           "Qel (Edizione Linux): Dorso delle Carte", ""}));
 }
 
 TEST(Startup, EscEndsTheMessageLoopWithExitCodeZero)

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include <sys/resource.h>
 #include <QTemporaryDir>
+#include <sys/resource.h>
 
 class QWidget;
 
@@ -14,7 +14,7 @@ class QWidget;
 class ProgramFolder {
 public:
     ProgramFolder();
-    QString Path() const;  // ends with "/"
+    QString Path() const; // ends with "/"
     void PutBook(const QString& source);
     void PutFile(const QString& name, const QByteArray& bytes);
 
