@@ -25,12 +25,19 @@ build: deps
 run: build
 	./$(BUILD)/qel
 
-test: build
+# The checks that need no build come first; every build of the test command treats a
+# warning as an error.
+test: CMAKE_FLAGS += -DQEL_WERROR=ON
+test: deps
+	bash tools/check-format
+	bash tools/check-layers
+	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS)"
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure
+	bash tools/lint $(BUILD)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure
-	$(MAKE) --no-print-directory fuzz
+	$(MAKE) --no-print-directory fuzz CMAKE_FLAGS="$(CMAKE_FLAGS)"
 
 install: deps
 	cmake -S . -B $(INSTALL_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -61,7 +68,7 @@ uninstall:
 	@bash tools/uninstall $(INSTALL_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD)
 
 # Benchmarks: a Release build of their own, each figure against its baseline in one run;
 # `make bench BENCH_ROUNDS=21` measures longer.

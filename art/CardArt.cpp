@@ -322,8 +322,8 @@ void DrawKingHalf(QPainter& p, const Palette& c)
     FillShape(p, Box(QRectF(kFigureX - 3.5, 30, 7, kHalfHeight + 1 - 30)), c.trim);
     p.setPen(Qt::NoPen);
     p.setBrush(c.accent);
-    for (qreal y = 34; y < kHalfHeight; y += 4.5)
-        p.drawEllipse(QPointF(kFigureX, y), 1.2, 1.2);
+    for (int i = 0; 34 + 4.5 * i < kHalfHeight; ++i)
+        p.drawEllipse(QPointF(kFigureX, 34 + 4.5 * i), 1.2, 1.2);
     // Ermine cape across the shoulders, white with black tails.
     QPainterPath cape;
     cape.moveTo(2.5, 33);
@@ -399,8 +399,10 @@ void DrawQueenHalf(QPainter& p, const Palette& c)
     // A necklace of pearls.
     p.setPen(QPen(kLine, 0.4));
     p.setBrush(kWhite);
-    for (qreal x = -3; x <= 3; x += 1.5)
+    for (int i = -2; i <= 2; ++i) {
+        const qreal x = 1.5 * i;
         p.drawEllipse(QPointF(kFigureX + x, 27.5 + 0.15 * x * x), 0.7, 0.7);
+    }
 
     // Fair hair parted in the middle, framing the face.
     DrawFace(p, head, 5.2, 6.4);
@@ -799,12 +801,15 @@ void PaintRedBack(QPainter& p)
     // A diagonal lattice centred on the card, with a rosette in every diamond.
     constexpr qreal step = 8;
     p.setPen(QPen(pale, 0.8));
-    for (qreal d = -96; d <= 96; d += step) {
+    for (int i = -12; i <= 12; ++i) {
+        const qreal d = step * i;
         p.drawLine(QPointF(kCentreX + d - 60, kCentreY - 60), QPointF(kCentreX + d + 60, kCentreY + 60));
         p.drawLine(QPointF(kCentreX + d + 60, kCentreY - 60), QPointF(kCentreX + d - 60, kCentreY + 60));
     }
-    for (qreal y = -48; y <= 48; y += step) {
-        for (qreal x = -40; x <= 40; x += step) {
+    for (int row = -6; row <= 6; ++row) {
+        for (int column = -5; column <= 5; ++column) {
+            const qreal x = step * column;
+            const qreal y = step * row;
             const bool onLattice = std::fmod(std::abs(x + y) / step, 2.0) < 0.5;
             if (!onLattice)
                 DrawRosette(p, QPointF(kCentreX + x, kCentreY + y), 4.6, pale, red);
@@ -847,15 +852,15 @@ void PaintBlueBack(QPainter& p)
     constexpr qreal step = 10;
     p.setPen(QPen(light, 0.8));
     p.setBrush(Qt::NoBrush);
-    for (qreal y = -50; y <= 50; y += step)
-        for (qreal x = -40; x <= 40; x += step)
-            p.drawEllipse(QPointF(kCentreX + x, kCentreY + y), step / std::numbers::sqrt2,
-                          step / std::numbers::sqrt2);
+    for (int row = -5; row <= 5; ++row)
+        for (int column = -4; column <= 4; ++column)
+            p.drawEllipse(QPointF(kCentreX + step * column, kCentreY + step * row),
+                          step / std::numbers::sqrt2, step / std::numbers::sqrt2);
     p.setPen(Qt::NoPen);
     p.setBrush(kWhite);
-    for (qreal y = -45; y <= 45; y += step)
-        for (qreal x = -35; x <= 35; x += step)
-            p.drawEllipse(QPointF(kCentreX + x, kCentreY + y), 0.9, 0.9);
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 8; ++column)
+            p.drawEllipse(QPointF(kCentreX - 35 + step * column, kCentreY - 45 + step * row), 0.9, 0.9);
 
     // A lozenge in the middle with a compass star.
     QPainterPath lozenge;

@@ -320,7 +320,7 @@ void Form::showEvent(QShowEvent* event)
 void Form::keyPressEvent(QKeyEvent* event)
 {
     // The dialog's own Esc and Enter handling is not ours: the windows decide what those keys do.
-    QWidget::keyPressEvent(event);
+    QWidget::keyPressEvent(event); // NOLINT(bugprone-parent-virtual-call): QDialog's is skipped on purpose
 }
 
 void Form::CentreOnScreen()

@@ -25,7 +25,7 @@ constexpr int kResolution = 300;
 QString ReserveSpoolName(const QString& target)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name =
+        QString name =
             target + QStringLiteral(".%1.part")
                          .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
         QFile file(name);
