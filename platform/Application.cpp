@@ -54,6 +54,7 @@ int Application::Run()
         main->raise();
         main->activateWindow();
     }
-    QApplication::exec();
-    return 0;
+    // The loop ends only when the main window closes, with 0; its own code is passed on so
+    // that an end of any other kind shows.
+    return QApplication::exec();
 }

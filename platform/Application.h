@@ -31,7 +31,7 @@ public:
 
     QWidget* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().get(); }
 
-    // Runs the message loop until the main window closes; the program's exit code.
+    // Runs the message loop until the main window closes; the loop's exit code, the program's.
     int Run();
 
 private:

@@ -27,10 +27,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 // Every interface below the window's, as a screen reader walks them.
 void Walk(QAccessibleInterface* node, const std::function<void(QAccessibleInterface*)>& visit)
 {
@@ -55,24 +51,12 @@ std::set<QWidget*> ReadableOwnControls(QWidget* window)
     return found;
 }
 
-class Accessibility : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        folder.PutBook(QStringLiteral(QEL_BOOK));
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    }
+QAccessibleInterface* Read(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
 
-    TfrmQel& main() { return *w.frmQel; }
-    static QAccessibleInterface* Of(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
-
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
-};
+using Accessibility = ProgramTest;
 
 TEST(AccessibleText, CaptionsReadWithoutTheirMarks)
 {
@@ -108,28 +92,28 @@ TEST_F(Accessibility, EveryOwnControlOfTheMainWindowIsReadable)
             EXPECT_TRUE(found.count(widget)) << widget->objectName().toStdString() << " is not in the tree";
         }
     }
-    EXPECT_EQ(Of(main().hbQel)->text(QAccessible::Name), QStringLiteral("Dai carte"));
-    EXPECT_EQ(Of(main().hbQel)->role(), QAccessible::Button);
-    EXPECT_EQ(Of(main().hpnlCpn)->role(), QAccessible::StaticText);
-    EXPECT_EQ(Of(main().hpnlCpn)->text(QAccessible::Name), main().hpnlCpn->Caption());
+    EXPECT_EQ(Read(main().hbQel)->text(QAccessible::Name), QStringLiteral("Dai carte"));
+    EXPECT_EQ(Read(main().hbQel)->role(), QAccessible::Button);
+    EXPECT_EQ(Read(main().hpnlCpn)->role(), QAccessible::StaticText);
+    EXPECT_EQ(Read(main().hpnlCpn)->text(QAccessible::Name), main().hpnlCpn->Caption());
 }
 
 TEST_F(Accessibility, StatesFollowTheReading)
 {
-    EXPECT_FALSE(Of(main().hbQel)->state().disabled);
+    EXPECT_FALSE(Read(main().hbQel)->state().disabled);
     // The screen reader's press deals the cards, as a click does.
-    Of(main().hbQel)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Read(main().hbQel)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     ASSERT_TRUE(main().img[0]->isVisible());
-    EXPECT_EQ(Of(main().img[0])->text(QAccessible::Name), QStringLiteral("carta coperta"));
+    EXPECT_EQ(Read(main().img[0])->text(QAccessible::Name), QStringLiteral("carta coperta"));
     for (TImage* slot : main().img)
         QTest::mouseClick(slot, Qt::LeftButton, {}, slot->rect().center());
     for (TImage* slot : main().img)
-        EXPECT_EQ(Of(slot)->text(QAccessible::Name), CardName(slot->Tag()));
-    EXPECT_TRUE(Of(main().hbQel)->state().disabled);
+        EXPECT_EQ(Read(slot)->text(QAccessible::Name), CardName(slot->Tag()));
+    EXPECT_TRUE(Read(main().hbQel)->state().disabled);
 
     TReadingView& view = main().View();
-    QAccessibleInterface* segno = Of(view.hbSegno);
-    QAccessibleInterface* muta = Of(view.hbMuta);
+    QAccessibleInterface* segno = Read(view.hbSegno);
+    QAccessibleInterface* muta = Read(view.hbMuta);
     EXPECT_EQ(segno->role(), QAccessible::RadioButton);
     EXPECT_TRUE(segno->state().checkable);
     EXPECT_TRUE(segno->state().checked);
@@ -144,8 +128,8 @@ TEST_F(Accessibility, StatesFollowTheReading)
 
 TEST(AccessibilityOfTheJournal, EveryControlOfTheJournalWindowIsReadable)
 {
-    ProgramFolder folder;
-    folder.PutBook(QStringLiteral(QEL_BOOK));
+    ProgramWindows p;
+    p.folder.PutBook(kShippedBook);
     JournalEntry entry;
     entry.SavedAt = 739000.5;
     entry.Question = "viaggio";
@@ -153,12 +137,9 @@ TEST(AccessibilityOfTheJournal, EveryControlOfTheJournalWindowIsReadable)
     entry.ChangedIndex = 11;
     entry.Moving = true;
     entry.SuitNames = {"Cuori", "Quadri", "Picche", "Quadri", "Fiori", "Picche"};
-    const JournalRecord record = EncodeJournalEntry(entry);
-    folder.PutFile(QStringLiteral("QEL.LOG"),
-                   QByteArray(reinterpret_cast<const char*>(record.data()), record.size()));
-    auto app = std::make_unique<Application>(g_argc, g_argv);
-    const QelWindows w = CreateQelWindows(*app, folder.Path());
-    TfrmGiCo& journal = *w.frmGiCo;
+    p.folder.PutJournal({entry});
+    p.StartProgram();
+    TfrmGiCo& journal = *p.w.frmGiCo;
     journal.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&journal));
     QTest::mouseClick(journal.lstGrn->viewport(), Qt::LeftButton, {},
@@ -171,17 +152,16 @@ TEST(AccessibilityOfTheJournal, EveryControlOfTheJournalWindowIsReadable)
             EXPECT_TRUE(found.count(widget)) << widget->objectName().toStdString() << " is not in the tree";
         }
     }
-    const auto of = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); };
-    EXPECT_EQ(of(journal.sbCode)->text(QAccessible::Name), QStringLiteral("Codice..."));
-    EXPECT_EQ(of(journal.sbCode)->role(), QAccessible::Button);
+    EXPECT_EQ(Read(journal.sbCode)->text(QAccessible::Name), QStringLiteral("Codice..."));
+    EXPECT_EQ(Read(journal.sbCode)->role(), QAccessible::Button);
     // The view buttons are read as chosen or not; the Segno shows first.
-    EXPECT_TRUE(of(journal.sbSegno)->state().checkable);
-    EXPECT_TRUE(of(journal.sbSegno)->state().checked);
-    EXPECT_FALSE(of(journal.sbMuda)->state().checked);
-    EXPECT_EQ(of(journal.bbElimina)->text(QAccessible::Name), QStringLiteral("Elimina"));
-    EXPECT_EQ(of(journal.bbElimina)->role(), QAccessible::Button);
-    EXPECT_FALSE(of(journal.lstGrn)->text(QAccessible::Name).isEmpty() &&
-                 of(journal.lstGrn)->childCount() == 0)
+    EXPECT_TRUE(Read(journal.sbSegno)->state().checkable);
+    EXPECT_TRUE(Read(journal.sbSegno)->state().checked);
+    EXPECT_FALSE(Read(journal.sbMuda)->state().checked);
+    EXPECT_EQ(Read(journal.bbElimina)->text(QAccessible::Name), QStringLiteral("Elimina"));
+    EXPECT_EQ(Read(journal.bbElimina)->role(), QAccessible::Button);
+    EXPECT_FALSE(Read(journal.lstGrn)->text(QAccessible::Name).isEmpty() &&
+                 Read(journal.lstGrn)->childCount() == 0)
         << "the list reads its lines";
     journal.hide();
 }
@@ -192,7 +172,7 @@ TEST_F(Accessibility, TheSignsWindowReadsItsChosenTab)
     signs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&signs));
     EXPECT_FALSE(ReadableOwnControls(&signs).empty());
-    QAccessibleInterface* tabs = Of(signs.tpSel);
+    QAccessibleInterface* tabs = Read(signs.tpSel);
     EXPECT_EQ(tabs->role(), QAccessible::PageTabList);
     EXPECT_EQ(tabs->text(QAccessible::Name), signs.tpSel->Tabs().at(signs.tpSel->TabIndex()));
     signs.tpSel->SetTabIndex(3);

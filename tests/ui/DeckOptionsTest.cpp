@@ -46,7 +46,7 @@ int HoldKey(TfrmOpz& w, Qt::Key key, int repeats)
 // Shows the window modally, runs the steps inside it and returns how it ended.
 int RunModal(TfrmOpz& w, std::function<void(TfrmOpz&)> steps)
 {
-    OnNextModal([&w, steps](QWidget*) { steps(w); });
+    ModalScript script{[&w, steps](QWidget*) { steps(w); }};
     return w.ShowModal();
 }
 

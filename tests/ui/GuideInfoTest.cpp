@@ -60,11 +60,11 @@ void Press(QWidget* window, Qt::Key key)
 // close it fails the test instead of hanging it.
 int CloseModal(Form& form, const std::function<void()>& close)
 {
-    OnNextModal([&form, close](QWidget*) {
+    ModalScript script{[&form, close](QWidget*) {
         close();
         if (form.isVisible())
             form.done(-1);
-    });
+    }};
     return form.ShowModal();
 }
 

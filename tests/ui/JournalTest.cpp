@@ -32,10 +32,6 @@ using namespace std::string_literals;
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 QByteArray Bytes(const std::string& s)
 {
     return QByteArray(s.data(), static_cast<qsizetype>(s.size()));
@@ -96,92 +92,17 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Answers the modal windows that come up, one step each in order, and notes what each showed.
-// A window beyond the steps is noted and closed, so that a test never hangs on it.
-class ModalScript {
-public:
-    struct Seen {
-        QString title;
-        QString text; // a message box's text
-    };
-    using Step = std::function<void(QWidget* modal)>;
-
-    ModalScript()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
-        m_timer.start();
-    }
-
-    ModalScript& Then(Step step)
-    {
-        m_steps.push_back(std::move(step));
-        return *this;
-    }
-    // Presses the named button of whatever shows.
-    ModalScript& Press(const QString& button)
-    {
-        return Then([button](QWidget* modal) { Click(modal->findChild<QWidget*>(button)); });
-    }
-
-    const std::vector<Seen>& SeenModals() const { return m_seen; }
-
-    static void Click(QWidget* button)
-    {
-        ASSERT_NE(button, nullptr);
-        if (auto* standard = qobject_cast<QAbstractButton*>(button))
-            standard->click();
-        else
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    }
-
-private:
-    void Poll()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || m_busy)
-            return;
-        m_busy = true;
-        Seen seen{modal->windowTitle(), {}};
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            seen.text = box->text();
-        m_seen.push_back(seen);
-        // As a window manager would: a box shown over the shown main window may stay inactive.
-        if (!modal->isActiveWindow())
-            modal->activateWindow();
-        (void)QTest::qWaitForWindowActive(modal, 1000);
-        if (m_steps.empty()) {
-            modal->close();
-        } else {
-            Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            step(modal);
-        }
-        // Whatever the step left open is closed, so that the next poll meets a new window.
-        if (modal->isVisible())
-            modal->close();
-        m_busy = false;
-    }
-
-    QTimer m_timer;
-    std::deque<Step> m_steps;
-    std::vector<Seen> m_seen;
-    bool m_busy = false;
-};
-
 // The program's windows in a folder of their own, the journal's clock fixed.
-class Journal_ : public ::testing::Test {
+class Journal_ : public ::testing::Test, public ProgramWindows {
 protected:
     void Start()
     {
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
+        StartProgram();
         w.frmGiCo->SetClock([this] { return now; });
     }
     void Restart()
     {
-        w = {};
-        app.reset();
+        EndProgram();
         Start();
     }
     TfrmGiCo& journal() { return *w.frmGiCo; }
@@ -189,19 +110,16 @@ protected:
     QString Message(const char* text) const { return LogPath() + QLatin1Char('\n') + QLatin1String(text); }
 
     // A code prompt step: types the text (replacing the code shown), then presses the button.
-    static ModalScript::Step Code(const QString& typed, const char* button)
+    static ModalStep Code(const QString& typed, const char* button)
     {
         return [typed, button](QWidget* modal) {
             auto* edCode = modal->findChild<QLineEdit*>(QStringLiteral("edCode"));
             ASSERT_NE(edCode, nullptr);
             QTest::keyClicks(edCode, typed);
-            ModalScript::Click(modal->findChild<QWidget*>(QLatin1String(button)));
+            Press(QLatin1String(button))(modal);
         };
     }
 
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
     QDateTime now = At(1, 12);
 };
 
@@ -244,7 +162,7 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
     TfrmCode w;
     struct Case {
         const char* what;
-        ModalScript::Step step;
+        ModalStep step;
         bool result;
         std::string code;
     };
@@ -254,8 +172,8 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
             end();
         };
     };
-    const auto ok = [&w] { ModalScript::Click(w.hbOK); };
-    const auto annulla = [&w] { ModalScript::Click(w.hbAnnulla); };
+    const auto ok = [&w] { Click(w.hbOK); };
+    const auto annulla = [&w] { Click(w.hbAnnulla); };
     const Case cases[] = {
         {"OK with nothing typed keeps the empty code", typeThen("", ok), true, ""},
         {"OK takes the text", typeThen("luna", ok), true, "luna"},
@@ -293,7 +211,7 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
         EXPECT_EQ(prefilled.toStdString(), before) << c.what;
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Giornale"));
         EXPECT_EQ(w.lblIns->text(), QStringLiteral("Nuovo codice:"));
-        ASSERT_EQ(script.SeenModals().size(), 1u) << c.what;
+        ASSERT_EQ(script.Seen().size(), 1u) << c.what;
     }
 }
 
@@ -306,7 +224,7 @@ TEST(JournalCodePrompt, TakesOnlyWhatWindows1252Holds)
         for (const QString& c : {QStringLiteral("€"), QStringLiteral("ж"), QStringLiteral("à")})
             QTest::sendKeyEvent(QTest::Click, w.edCode, Qt::Key_unknown, c, Qt::NoModifier);
         typed = w.edCode->text();
-        ModalScript::Click(w.hbOK);
+        Click(w.hbOK);
     });
     EXPECT_TRUE(w.AskJournalCode(QStringLiteral("Codice giornale"), QStringLiteral("Nuovo:")));
     EXPECT_EQ(typed, QStringLiteral("€à")) << "a character the code cannot hold is not typed";
@@ -339,12 +257,13 @@ TEST_F(JournalStartup, LoadsTheFileAndSetsTheJournalCommand)
         if (c.file)
             folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(*c.file));
         ModalScript script;
-        script.Press(QStringLiteral("OK"));
+        if (!c.messages.empty())
+            script.Press(QStringLiteral("OK"));
         Restart();
         EXPECT_EQ(journal().Entries().size(), c.entries) << c.what;
         EXPECT_EQ(w.frmQel->mnuG->isEnabled(), c.mnuG) << c.what;
         std::vector<QString> messages;
-        for (const auto& seen : script.SeenModals()) {
+        for (const auto& seen : script.Seen()) {
             messages.push_back(seen.text);
             EXPECT_EQ(seen.title, QStringLiteral("qel_ui_tests"));
         }
@@ -370,7 +289,7 @@ TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
         EXPECT_EQ(caption, QStringLiteral("Codice giornale"));
         EXPECT_EQ(label, QStringLiteral("Nuovo:"));
         EXPECT_TRUE(shown.isEmpty()) << "the code is empty at start";
-        EXPECT_EQ(script.SeenModals().size(), 1u) << "no message";
+        EXPECT_EQ(script.Seen().size(), 1u) << "no message";
     }
     const QByteArray first = Bytes(Record(kNoon, kScrambled));
     EXPECT_EQ(ReadFile(LogPath()), first);
@@ -395,7 +314,7 @@ TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
         ModalScript script;
         script.Then([](QWidget* modal) {
             QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("edCode")), Qt::Key_Delete);
-            ModalScript::Click(modal->findChild<QWidget*>(QStringLiteral("hbOK")));
+            Press(QStringLiteral("hbOK"))(modal);
         });
         EXPECT_TRUE(journal().SaveReading(FinishedReading(), QString()));
         script.Then(Code(QString(), "hbOK"));
@@ -430,9 +349,9 @@ TEST_F(JournalSave, AFailedWriteIsReportedAndLeavesFileAndJournalAsTheyWere)
             saved = journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
         }
         EXPECT_FALSE(saved) << "OK, but nothing was saved: \"Salva\" stays enabled";
-        ASSERT_EQ(script.SeenModals().size(), 2u);
-        EXPECT_EQ(script.SeenModals()[1].text, Message("Errore nella scrittura."));
-        EXPECT_EQ(script.SeenModals()[1].title, QStringLiteral("qel_ui_tests"));
+        ASSERT_EQ(script.Seen().size(), 2u);
+        EXPECT_EQ(script.Seen()[1].text, Message("Errore nella scrittura."));
+        EXPECT_EQ(script.Seen()[1].title, QStringLiteral("qel_ui_tests"));
     }
     EXPECT_EQ(ReadFile(LogPath()), before);
     ASSERT_EQ(journal().Entries().size(), 1u) << "the Journal holds what the file holds";
@@ -445,7 +364,7 @@ TEST_F(JournalSave, AFailedWriteIsReportedAndLeavesFileAndJournalAsTheyWere)
         ModalScript script;
         script.Then(Code(QString(), "hbOK"));
         EXPECT_TRUE(journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?")));
-        EXPECT_EQ(script.SeenModals().size(), 1u);
+        EXPECT_EQ(script.Seen().size(), 1u);
     }
     EXPECT_EQ(ReadFile(LogPath()), before + Bytes(Record(kNoon, kScrambled)));
     EXPECT_EQ(journal().Entries().size(), 2u);
@@ -481,8 +400,8 @@ TEST_F(JournalSave, FullDiskAReadOnlyFolderAndAFolderInTheWay)
         ModalScript script;
         script.Then(Code(QString(), "hbOK")).Press(QStringLiteral("OK"));
         EXPECT_FALSE(journal().SaveReading(FinishedReading(), QStringLiteral("domanda"))) << c.what;
-        ASSERT_EQ(script.SeenModals().size(), 2u) << c.what;
-        EXPECT_EQ(script.SeenModals()[1].text, Message("Errore nella scrittura.")) << c.what;
+        ASSERT_EQ(script.Seen().size(), 2u) << c.what;
+        EXPECT_EQ(script.Seen()[1].text, Message("Errore nella scrittura.")) << c.what;
         EXPECT_TRUE(journal().Entries().empty()) << c.what;
         EXPECT_FALSE(w.frmQel->mnuG->isEnabled()) << c.what;
         if (readOnly) {
@@ -495,15 +414,13 @@ TEST_F(JournalSave, FullDiskAReadOnlyFolderAndAFolderInTheWay)
 
 TEST_F(JournalSave, SalvaInTheMainWindow)
 {
-    folder.PutBook(QStringLiteral(QEL_BOOK));
+    folder.PutBook(kShippedBook);
     Start();
+    ShowMain();
     TfrmQel& main = *w.frmQel;
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    const auto click = [](QWidget* x) { QTest::mouseClick(x, Qt::LeftButton, {}, x->rect().center()); };
-    click(main.hbQel);
+    Click(main.hbQel);
     for (TImage* slot : main.img)
-        click(slot);
+        Click(slot);
     ASSERT_TRUE(main.Finished());
     ASSERT_TRUE(main.hbSalva->isEnabled());
     main.edD->setText(QStringLiteral("Andrà bene?"));
@@ -526,13 +443,14 @@ TEST_F(JournalSave, SalvaInTheMainWindow)
         {"OK saves and disables \"Salva\"", "", "hbOK", RLIM_INFINITY, 1, false, 2},
     };
     for (const Step& step : steps) {
-        ModalScript script;
-        script.Then(Code(step.typed, step.button)).Press(QStringLiteral("OK"));
+        ModalScript script{Code(step.typed, step.button)};
+        if (step.messages == 2)
+            script.Press(QStringLiteral("OK"));
         {
             FileSizeLimit limit(step.limit);
-            click(main.hbSalva);
+            Click(main.hbSalva);
         }
-        EXPECT_EQ(script.SeenModals().size(), step.messages) << step.what;
+        EXPECT_EQ(script.Seen().size(), step.messages) << step.what;
         EXPECT_EQ(main.hbSalva->isEnabled(), step.salva) << step.what;
         QByteArray expected;
         for (int i = 0; i < step.records; ++i)
@@ -562,9 +480,9 @@ TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
             FileSizeLimit limit(200);
             journal().RewriteJournal({1});
         }
-        ASSERT_EQ(script.SeenModals().size(), 1u);
-        EXPECT_EQ(script.SeenModals()[0].text, Message("Errore nella scrittura."));
-        EXPECT_EQ(script.SeenModals()[0].title, QStringLiteral("Attenzione"));
+        ASSERT_EQ(script.Seen().size(), 1u);
+        EXPECT_EQ(script.Seen()[0].text, Message("Errore nella scrittura."));
+        EXPECT_EQ(script.Seen()[0].title, QStringLiteral("Attenzione"));
     }
     EXPECT_EQ(ReadFile(LogPath()), Bytes(a + b + c));
     journal().LoadJournal();
@@ -574,7 +492,7 @@ TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
     {
         ModalScript script;
         journal().RewriteJournal({1});
-        EXPECT_TRUE(script.SeenModals().empty());
+        EXPECT_TRUE(script.Seen().empty());
     }
     EXPECT_EQ(ReadFile(LogPath()), Bytes(a + c));
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"QEL.LOG"}));

@@ -41,17 +41,7 @@
 #include <memory>
 #include <ostream>
 
-// Failures then show the texts themselves.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
 
 using Suits = std::array<const char*, kLineCount>;
 const Suits kSomeSuits{"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Picche"};
@@ -86,70 +76,16 @@ QByteArray Bytes(const std::vector<JournalEntry>& entries)
     return out;
 }
 
-// What a modal window showed while an action ran.
-struct Seen {
-    QString title;
-    QString text;
-};
-
-// Runs the action; every modal window that comes up meanwhile is noted and handed to the
-// answer (which closes it by default), so that the action always returns.
-std::vector<Seen> Modals(
-    const std::function<void()>& action,
-    std::function<void(QWidget*)> answer = [](QWidget* modal) { modal->close(); })
-{
-    std::vector<Seen> seen;
-    QTimer poll;
-    poll.setInterval(10);
-    bool busy = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (busy || !modal || !modal->isVisible())
-            return;
-        busy = true;
-        Seen s{modal->windowTitle(), {}};
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            s.text = box->text();
-        seen.push_back(s);
-        answer(modal);
-        if (modal->isVisible())
-            modal->close();
-        busy = false;
-    });
-    poll.start();
-    action();
-    return seen;
-}
-
-// The answer that presses a button of the modal window by its object name.
-std::function<void(QWidget*)> Press(const QString& name)
-{
-    return [name](QWidget* modal) {
-        auto* button = modal->findChild<QWidget*>(name);
-        ASSERT_NE(button, nullptr) << name.toStdString();
-        if (auto* standard = qobject_cast<QAbstractButton*>(button))
-            standard->click();
-        else
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    };
-}
-
-void Click(QWidget* w, Qt::KeyboardModifiers mods = {})
-{
-    QTest::mouseClick(w, Qt::LeftButton, mods, w->rect().center());
-}
-
 // The journal window over the small test book, on a journal the test writes.
-class JournalWindow : public ::testing::Test {
+class JournalWindow : public ::testing::Test, public ProgramWindows {
 protected:
-    void SetUp() override { folder.PutBook(QStringLiteral(QEL_FIXTURES "/mini.txt")); }
+    void SetUp() override { folder.PutBook(kMiniBook); }
 
     void Start(const std::vector<JournalEntry>& entries)
     {
         if (!entries.empty())
-            folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(entries));
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
+            folder.PutJournal(entries);
+        StartProgram();
     }
     // Shown as the user sees it, without its modal run, so that its dialogs are the modal ones.
     void Open()
@@ -183,10 +119,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualRect(index).center());
     }
     QString Memo(QPlainTextEdit* memo) { return memo->toPlainText(); }
-
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
 };
 
 // Index 0 of the test book, its three-line Sentenza, its Immagine and its first line text.
@@ -392,8 +324,9 @@ TEST_F(JournalWindow, TheListShowsOneLinePerEntryAndTakesInLaterSaves)
     r.moving = true;
     r.suitNames = {"Fiori", "Fiori", "Cuori", "Picche", "Quadri", "Fiori"};
     journal().SetClock([] { return QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59)); });
-    const auto seen = Modals([&] { journal().SaveReading(r, QStringLiteral("terza")); }, Press("hbOK"));
-    ASSERT_EQ(seen.size(), 1u);
+    ModalScript seen{Press(QStringLiteral("hbOK"))};
+    journal().SaveReading(r, QStringLiteral("terza"));
+    ASSERT_EQ(seen.Seen().size(), 1u);
     EXPECT_EQ(journal().lstGrn->Count(), 2);
     Open();
     ASSERT_EQ(ListLines().size(), 3);
@@ -546,15 +479,14 @@ TEST_F(JournalWindow, TheCodeInForceUnscramblesTheQuestion)
     TfrmGiCo& g = journal();
     const QStringList lines = ListLines();
     const auto code = [&](const QString& typed) {
-        const auto seen = Modals([&] { Click(g.sbCode); },
-                                 [&](QWidget* modal) {
-                                     EXPECT_EQ(w.frmCode->lblIns->text(), QStringLiteral("Nuovo codice:"));
-                                     w.frmCode->edCode->setText(typed);
-                                     Click(w.frmCode->hbOK);
-                                     (void)modal;
-                                 });
-        ASSERT_EQ(seen.size(), 1u);
-        EXPECT_EQ(seen[0].title, QStringLiteral("Giornale"));
+        ModalScript seen{[&](QWidget*) {
+            EXPECT_EQ(w.frmCode->lblIns->text(), QStringLiteral("Nuovo codice:"));
+            w.frmCode->edCode->setText(typed);
+            Click(w.frmCode->hbOK);
+        }};
+        Click(g.sbCode);
+        ASSERT_EQ(seen.Seen().size(), 1u);
+        EXPECT_EQ(seen.Title(), QStringLiteral("Giornale"));
     };
     const QString garbledBySole = ToQString(ApplyJournalCode(JournalCode("sole"), "Andrà bene?"));
 
@@ -580,7 +512,10 @@ TEST_F(JournalWindow, TheCodeInForceUnscramblesTheQuestion)
 
     // Annulla keeps the code in force; the question shows as before.
     const QString shown = g.edGDom->text();
-    Modals([&] { Click(g.sbCode); }, [&](QWidget*) { Click(w.frmCode->hbAnnulla); });
+    {
+        ModalScript annulla{[&](QWidget*) { Click(w.frmCode->hbAnnulla); }};
+        Click(g.sbCode);
+    }
     EXPECT_EQ(g.edGDom->text(), shown);
     EXPECT_EQ(w.frmCode->Code().Text(), "sole");
 }
@@ -614,19 +549,17 @@ TEST_F(JournalWindow, DeletingAsksThenRemovesExactlyTheSelectedLines)
     };
     for (const Case& c : cases) {
         QFile::remove(LogPath());
-        w = {};
-        app.reset();
+        EndProgram();
         Start(five);
         Open();
         for (const auto& [line, mods] : c.clicks)
             ClickLine(line, mods);
         ASSERT_TRUE(journal().pnlR->isVisible()) << c.what;
         const QStringList before = ListLines();
-        const auto seen = Modals([&] { Click(journal().bbElimina); },
-                                 c.answer ? Press(QLatin1String(c.answer))
-                                          : std::function<void(QWidget*)>([](QWidget* m) { m->close(); }));
-        ASSERT_EQ(seen.size(), 1u) << c.what;
-        EXPECT_EQ(seen[0].text, QLatin1String(c.question)) << c.what;
+        ModalScript seen{c.answer ? Press(QLatin1String(c.answer)) : CloseUnanswered()};
+        Click(journal().bbElimina);
+        ASSERT_EQ(seen.Seen().size(), 1u) << c.what;
+        EXPECT_EQ(seen.Text(), QLatin1String(c.question)) << c.what;
 
         std::vector<JournalEntry> kept;
         QStringList keptLines;
@@ -651,15 +584,20 @@ TEST_F(JournalWindow, NothingSelectedOrNothingThere)
     Start({});
     Open();
     EXPECT_TRUE(ListLines().isEmpty());
-    EXPECT_TRUE(Modals([&] { Click(journal().bbElimina); }).empty());
+    {
+        ModalScript none;
+        Click(journal().bbElimina);
+    }
     Close();
-    w = {};
-    app.reset();
+    EndProgram();
 
     // Lines there, none selected.
     Start({Entry(Day(1), "a", 0, 0), Entry(Day(2), "b", 0, 0)});
     Open();
-    EXPECT_TRUE(Modals([&] { Click(journal().bbElimina); }).empty());
+    {
+        ModalScript none;
+        Click(journal().bbElimina);
+    }
     EXPECT_EQ(Log().size(), 260);
 }
 
@@ -669,13 +607,17 @@ TEST_F(JournalWindow, DeletingTheLastEntriesDeletesTheFile)
     Open();
     ClickLine(0);
     ClickLine(1, Qt::ShiftModifier);
-    Modals([&] { Click(journal().bbElimina); }, Press("Yes"));
+    {
+        ModalScript yes{Press(QStringLiteral("Yes"))};
+        Click(journal().bbElimina);
+    }
     EXPECT_FALSE(QFile::exists(LogPath()));
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"QEL.TXT"});
     EXPECT_TRUE(ListLines().isEmpty());
     EXPECT_TRUE(journal().Entries().empty());
     EXPECT_TRUE(w.frmQel->mnuG->isEnabled()) << "no file to load: the command keeps its state";
-    EXPECT_TRUE(Modals([&] { Click(journal().bbElimina); }).empty());
+    ModalScript none;
+    Click(journal().bbElimina);
 }
 
 TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
@@ -686,19 +628,15 @@ TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
     Open();
     const QStringList lines = ListLines();
     ClickLine(1);
-    std::vector<Seen> seen;
+    ModalScript seen{Press(QStringLiteral("Yes")), Press(QStringLiteral("OK"))};
     {
         // The new file may not grow past 200 bytes: the two records left do not fit.
         FileSizeLimit limit(200);
-        seen = Modals([&] { Click(journal().bbElimina); },
-                      [](QWidget* modal) {
-                          auto* yes = modal->findChild<QAbstractButton*>(QStringLiteral("Yes"));
-                          (yes ? yes : modal->findChild<QAbstractButton*>(QStringLiteral("OK")))->click();
-                      });
+        Click(journal().bbElimina);
     }
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].title, QStringLiteral("Attenzione"));
-    EXPECT_EQ(seen[1].text, LogPath() + QStringLiteral("\nErrore nella scrittura."));
+    ASSERT_EQ(seen.Seen().size(), 2u);
+    EXPECT_EQ(seen.Title(1), QStringLiteral("Attenzione"));
+    EXPECT_EQ(seen.Text(1), LogPath() + QStringLiteral("\nErrore nella scrittura."));
     EXPECT_EQ(Log(), Bytes(three));
     EXPECT_EQ(journal().Entries().size(), 3u);
     EXPECT_EQ(ListLines(), lines) << "the list shows what the file holds";
@@ -721,21 +659,17 @@ TEST_F(JournalWindow, ADeletionOnAJournalChangedMeanwhileIsRefusedAndTold)
         {"a reading saved and the first deleted: the same size", {old[1], old[2], other}},
         {"one deleted", {old[0], old[2]}},
     };
-    auto yesThenOk = [](QWidget* modal) {
-        auto* yes = modal->findChild<QAbstractButton*>(QStringLiteral("Yes"));
-        (yes ? yes : modal->findChild<QAbstractButton*>(QStringLiteral("OK")))->click();
-    };
     for (const Case& c : cases) {
         QFile::remove(LogPath());
-        w = {};
-        app.reset();
+        EndProgram();
         Start(old);
         Open();
         folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(c.after));
         ClickLine(1);
-        const auto seen = Modals([&] { Click(journal().bbElimina); }, yesThenOk);
-        ASSERT_EQ(seen.size(), 2u) << c.what;
-        EXPECT_EQ(seen[1].text,
+        ModalScript seen{Press(QStringLiteral("Yes")), Press(QStringLiteral("OK"))};
+        Click(journal().bbElimina);
+        ASSERT_EQ(seen.Seen().size(), 2u) << c.what;
+        EXPECT_EQ(seen.Text(1),
                   LogPath() + QStringLiteral("\nIl giornale non è più quello mostrato: un'altra "
                                              "copia del programma lo ha modificato. Nessuna "
                                              "registrazione è stata eliminata; sceglierle di nuovo."))
@@ -746,7 +680,9 @@ TEST_F(JournalWindow, ADeletionOnAJournalChangedMeanwhileIsRefusedAndTold)
 
         // Chosen again, on what the file now holds, the line goes.
         ClickLine(0);
-        EXPECT_EQ(Modals([&] { Click(journal().bbElimina); }, yesThenOk).size(), 1u) << c.what;
+        ModalScript yes{Press(QStringLiteral("Yes"))};
+        Click(journal().bbElimina);
+        EXPECT_EQ(yes.Seen().size(), 1u) << c.what;
         EXPECT_EQ(Log(), Bytes(std::vector<JournalEntry>(c.after.begin() + 1, c.after.end()))) << c.what;
     }
 }
@@ -777,17 +713,15 @@ TEST_F(JournalWindow, OkEnterAndEscCloseTheModalWindow)
         [this] { Click(journal().bbOk); },
     };
     for (const auto& closing : closings) {
-        int result = -1;
-        const auto seen = Modals([&] { result = journal().ShowModal(); },
-                                 [&](QWidget* modal) {
-                                     ASSERT_EQ(modal, &journal());
-                                     EXPECT_EQ(journal().focusWidget(), journal().lstGrn);
-                                     ClickLine(0);
-                                     EXPECT_TRUE(journal().pnlR->isVisible());
-                                     closing();
-                                 });
-        EXPECT_EQ(result, mrOk);
-        EXPECT_EQ(seen.size(), 1u);
+        ModalScript seen{[&](QWidget* modal) {
+            ASSERT_EQ(modal, &journal());
+            EXPECT_EQ(journal().focusWidget(), journal().lstGrn);
+            ClickLine(0);
+            EXPECT_TRUE(journal().pnlR->isVisible());
+            closing();
+        }};
+        EXPECT_EQ(journal().ShowModal(), mrOk);
+        EXPECT_EQ(seen.Seen().size(), 1u);
         EXPECT_TRUE(journal().pnlR->isHidden());
     }
 }
@@ -797,21 +731,21 @@ TEST_F(JournalWindow, OpenedFromTheMainWindowOpensTheSignsWindow)
     Start({Entry(Day(1), "a", 0, 6)});
     ASSERT_TRUE(w.frmQel->mnuG->isEnabled());
     QStringList opened;
-    Modals([&] { w.frmQel->mnuG->trigger(); },
-           [&](QWidget* modal) {
-               opened << modal->windowTitle();
-               if (modal != &journal())
-                   return;
-               ClickLine(0);
-               // "Segni..." opens the signs window over this one; its OK closes it.
-               Modals([&] { Click(journal().sbSeg); },
-                      [&](QWidget* signs) {
-                          opened << signs->windowTitle();
-                          Click(signs->findChild<QWidget*>(QStringLiteral("hbOk")));
-                      });
-               EXPECT_TRUE(journal().isVisible());
-               Click(journal().bbOk);
-           });
+    ModalScript script{[&](QWidget* modal) {
+                           opened << modal->windowTitle();
+                           ASSERT_EQ(modal, &journal());
+                           ClickLine(0);
+                           // "Segni..." opens the signs window over this one, answered by the
+                           // next step; its OK closes it.
+                           Click(journal().sbSeg);
+                           EXPECT_TRUE(journal().isVisible());
+                           Click(journal().bbOk);
+                       },
+                       [&](QWidget* signs) {
+                           opened << signs->windowTitle();
+                           Press(QStringLiteral("hbOk"))(signs);
+                       }};
+    w.frmQel->mnuG->trigger();
     EXPECT_EQ(opened,
               (QStringList{"Qel (Edizione Linux): Giornale", "Qel (Edizione Linux): Segni Elementari"}));
     EXPECT_FALSE(journal().isVisible());
@@ -837,9 +771,10 @@ TEST_F(JournalWindow, AHundredThousandEntries)
     // All of them, selected with Ctrl+A, deleted at once.
     QTest::keyClick(g.lstGrn, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(g.lstGrn->SelectedLines().size(), static_cast<std::size_t>(kCount));
-    const auto seen = Modals([&] { Click(g.bbElimina); }, Press("Yes"));
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].text, QStringLiteral("Eliminare le registrazioni.."));
+    ModalScript seen{Press(QStringLiteral("Yes"))};
+    Click(g.bbElimina);
+    ASSERT_EQ(seen.Seen().size(), 1u);
+    EXPECT_EQ(seen.Text(), QStringLiteral("Eliminare le registrazioni.."));
     EXPECT_FALSE(QFile::exists(LogPath()));
     EXPECT_EQ(g.lstGrn->Count(), 0);
 }
@@ -936,12 +871,6 @@ std::vector<JournalEntry> OldEntries(int count)
     return old;
 }
 
-void YesThenOk(QWidget* modal)
-{
-    auto* yes = modal->findChild<QAbstractButton*>(QStringLiteral("Yes"));
-    (yes ? yes : modal->findChild<QAbstractButton*>(QStringLiteral("OK")))->click();
-}
-
 } // namespace
 
 // What the other copy does between this window's load and its deletion: whatever it is, none of
@@ -962,8 +891,7 @@ TEST_F(JournalWindow, TwoCopiesOnOneJournalLoseNothing)
     };
     for (const Case& c : cases) {
         QFile::remove(LogPath());
-        w = {};
-        app.reset();
+        EndProgram();
         Start(OldEntries(5));
         Open();
         QStringList saved, deleted;
@@ -975,16 +903,21 @@ TEST_F(JournalWindow, TwoCopiesOnOneJournalLoseNothing)
         const QByteArray before = Log();
         // "old2", at line 2 of what the window read.
         ClickLine(2);
-        const auto seen = Modals([&] { Click(journal().bbElimina); }, YesThenOk);
-        ASSERT_EQ(seen.size(), c.refused ? 2u : 1u) << c.what;
+        ModalScript seen{Press(QStringLiteral("Yes"))};
+        if (c.refused)
+            seen.Press(QStringLiteral("OK"));
+        Click(journal().bbElimina);
+        ASSERT_EQ(seen.Seen().size(), c.refused ? 2u : 1u) << c.what;
         if (c.refused) {
-            EXPECT_TRUE(seen[1].text.contains(QStringLiteral("un'altra copia del programma"))) << c.what;
+            EXPECT_TRUE(seen.Text(1).contains(QStringLiteral("un'altra copia del programma"))) << c.what;
             EXPECT_EQ(Log(), before) << c.what;
             // Chosen again on the file as it now is.
             const int line = static_cast<int>(Questions(LogPath()).indexOf(QStringLiteral("old2")));
             ASSERT_GE(line, 0) << c.what;
             ClickLine(line);
-            EXPECT_EQ(Modals([&] { Click(journal().bbElimina); }, YesThenOk).size(), 1u) << c.what;
+            ModalScript yes{Press(QStringLiteral("Yes"))};
+            Click(journal().bbElimina);
+            EXPECT_EQ(yes.Seen().size(), 1u) << c.what;
         }
         const QStringList now = Questions(LogPath());
         EXPECT_FALSE(now.contains(QStringLiteral("old2"))) << c.what;
@@ -1026,8 +959,11 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
                 journal().Entries()[static_cast<std::size_t>(line)].Question.data(),
                 static_cast<qsizetype>(journal().Entries()[static_cast<std::size_t>(line)].Question.size()));
             ClickLine(line);
-            const auto seen = Modals([&] { Click(journal().bbElimina); }, YesThenOk);
-            if (seen.size() == 1)
+            // Refused when the other copy wrote meanwhile: then a message says so.
+            ModalScript seen{Press(QStringLiteral("Yes"))};
+            seen.ThenIfAny(Press(QStringLiteral("OK")));
+            Click(journal().bbElimina);
+            if (seen.Seen().size() == 1)
                 gone << question;
             else
                 ++refused;
@@ -1058,7 +994,8 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
         for (int i = 0; i < 30 || peer.state() != QProcess::NotRunning; ++i) {
             const QString question = QStringLiteral("a%1").arg(i);
             bool ok = false;
-            Modals([&] { ok = journal().SaveReading(reading, question); }, Press(QStringLiteral("hbOK")));
+            ModalScript code{Press(QStringLiteral("hbOK"))};
+            ok = journal().SaveReading(reading, question);
             if (ok)
                 saved << question;
             peer.waitForFinished(1);

@@ -28,50 +28,14 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
-constexpr Card Of(Suit suit, int rank)
-{
-    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
-}
-
 // The main window on the shipped book, shown, with the deals under the test's control.
-class MainWindow : public ::testing::Test {
+class MainWindow : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        folder.PutBook(QStringLiteral(QEL_BOOK));
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
-    }
-
-    TfrmQel& main() { return *w.frmQel; }
-
-    // "Dai carte", then the deck's first six cards replaced by the given ones.
-    void Deal(const std::vector<Card>& six)
-    {
-        Click(main().hbQel);
-        Deck& deck = main().CurrentReading().deck;
-        for (std::size_t i = 0; i < six.size(); ++i) {
-            auto at = std::find(deck.begin(), deck.end(), six[i]);
-            std::iter_swap(deck.begin() + static_cast<long>(i), at);
-        }
-    }
-
     void Turn(int slot) { Click(main().img[slot]); }
     void TurnAll(const std::vector<int>& order)
     {
         for (int slot : order)
             Turn(slot);
-    }
-
-    static void Click(QWidget* widget)
-    {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
     bool SlotsHidden()
@@ -80,27 +44,46 @@ protected:
     }
 
     QString MemoText(QPlainTextEdit* memo) { return memo->toPlainText(); }
-
-    // What a memo shows of a block.
-    static QString Shown(const TextBlock& block)
-    {
-        QStringList lines;
-        for (const ShortString& line : ShownLines(block))
-            lines << ToQString(line);
-        return lines.join(QLatin1Char('\n'));
-    }
-
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
 };
 
-// Two moving lines (Cuori at position 0, Fiori at 4), four still ones: lines 0,1,0,1,1,0 from
-// the bottom, section [27], sign 47; after the change 1,1,0,1,0,0, section [12], sign 54.
-const std::vector<Card> kMoving{Of(Suit::Cuori, 0),  Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
-                                Of(Suit::Quadri, 3), Of(Suit::Fiori, 4),  Of(Suit::Picche, 5)};
+// No moving line: lines 0,1,0,1,0,1 from the bottom, section [43], sign 64.
 const std::vector<Card> kStill{Of(Suit::Picche, 0), Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
                                Of(Suit::Quadri, 3), Of(Suit::Picche, 4), Of(Suit::Quadri, 5)};
+
+// The shipped book's texts these readings show, as the memo shows them.
+const QString kAngustiaSentenza = QStringLiteral("L'Angustia. Riuscita. Perseveranza.\n"
+                                                 "Il grande uomo ha fortuna; nessuna macchia.\n"
+                                                 "Quando si ha da dire qualcosa, non si è creduti.\n"
+                                                 "Nella strettezza il meschino si spezza;\n"
+                                                 "il nobile resta sereno e ne esce temprato.\n"
+                                                 "Parli poco: la sua forza è nel silenzio e nella fermezza.");
+const QString kAngustiaImmagine = QStringLiteral("Il lago è senz'acqua: l'immagine dell'Angustia.\n"
+                                                 "L'acqua è scesa sotto il lago e lo ha lasciato vuoto.\n"
+                                                 "Così il nobile è pronto a dare la vita\n"
+                                                 "pur di portare a compimento ciò che vuole.");
+const QString kAngustiaInizio = QStringLiteral("Ci si siede, oppressi, sotto un albero spoglio\n"
+                                               "e ci si smarrisce in una valle oscura.\n"
+                                               "Per tre anni non si vede nessuno.\n"
+                                               "Chi si abbandona all'angustia si chiude in una tristezza\n"
+                                               "che rende la notte più lunga di quanto sia.");
+const QString kSposaSentenza = QStringLiteral("La Sposa giovane. Intraprendere porta sciagura.\n"
+                                              "Nulla è propizio.\n"
+                                              "La fanciulla che entra nella casa non come prima sposa\n"
+                                              "deve conoscere il suo posto e non pretendere\n"
+                                              "ciò che non le spetta.\n"
+                                              "Le unioni nate dall'inclinazione e non dal dovere\n"
+                                              "chiedono riserbo e tatto per durare.");
+const QString kStillSentenza = QStringLiteral("Prima del compimento. Riuscita.\n"
+                                              "Ma se la piccola volpe, quasi giunta all'altra riva,\n"
+                                              "si bagna la coda, nulla è propizio.\n"
+                                              "Il tempo è di passaggio dal disordine all'ordine:\n"
+                                              "tutto è ancora da compiere.\n"
+                                              "Si proceda come chi attraversa un fiume gelato,\n"
+                                              "saggiando la tenuta di ogni passo.");
+const QString kStillImmagine = QStringLiteral("Il fuoco sta sopra l'acqua: ciascuno tende verso la sua\n"
+                                              "parte, e nessuno dei due incontra l'altro.\n"
+                                              "Così il nobile è accorto nel distinguere le cose,\n"
+                                              "affinché ognuna trovi il luogo che le spetta.");
 
 } // namespace
 
@@ -195,11 +178,8 @@ TEST_F(MainWindow, FinishedReadingShowsBothSigns)
     EXPECT_TRUE(v.lblS_Su->text().startsWith(QStringLiteral("il Sereno")));
     EXPECT_TRUE(v.lblS_Giu->text().startsWith(QStringLiteral("l'Abissale")));
     EXPECT_TRUE(v.lblM_Su->text().startsWith(QStringLiteral("l'Eccitante")));
-    TextBlock block;
-    ReadSentence(main().Book(), 26, block);
-    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
-    ReadSentence(main().Book(), 11, block);
-    EXPECT_EQ(MemoText(v.mmMuda), Shown(block));
+    EXPECT_EQ(MemoText(v.mmSegno), kAngustiaSentenza);
+    EXPECT_EQ(MemoText(v.mmMuda), kSposaSentenza);
     EXPECT_TRUE(v.hbMuta->isEnabled());
     EXPECT_TRUE(v.hbSem->isEnabled());
 
@@ -219,12 +199,9 @@ TEST_F(MainWindow, NoMovingLineDisablesMutamentoAndSemi)
     EXPECT_FALSE(v.hbMuta->isEnabled());
     EXPECT_FALSE(v.hbSem->isEnabled());
     Click(v.hbS_Imm);
-    TextBlock block;
-    ReadImage(main().Book(), main().CurrentReading().signIndex, block);
-    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    EXPECT_EQ(MemoText(v.mmSegno), kStillImmagine);
     Click(v.hbS_Sen);
-    ReadSentence(main().Book(), main().CurrentReading().signIndex, block);
-    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    EXPECT_EQ(MemoText(v.mmSegno), kStillSentenza);
 }
 
 TEST_F(MainWindow, RecordedViewsAndSemi)
@@ -247,10 +224,7 @@ TEST_F(MainWindow, RecordedViewsAndSemi)
     EXPECT_TRUE(v.hsSeme[0]->Down());
     // Line 0 of the Segno has the value 0: its text stands under Cuori.
     EXPECT_EQ(v.gbSemi->title(), QStringLiteral("Cuori"));
-    TextBlock block;
-    ShortString key = PositionKey(0);
-    ReadLineText(main().Book(), 26, key, block);
-    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    EXPECT_EQ(MemoText(v.mmSegno), kAngustiaInizio);
     Click(v.hsSeme[3]);
     EXPECT_EQ(v.gbSemi->title(), QStringLiteral("Fiori")) << "line 3 has the value 1";
     EXPECT_TRUE(v.hsSeme[3]->Down());
@@ -272,8 +246,7 @@ TEST_F(MainWindow, RecordedViewsAndSemi)
     TurnAll({0, 1, 2, 3, 4, 5});
     EXPECT_EQ(v.SegnoView(), -1);
     Click(v.hbS_Imm);
-    ReadImage(main().Book(), main().CurrentReading().signIndex, block);
-    EXPECT_EQ(MemoText(v.mmSegno), Shown(block));
+    EXPECT_EQ(MemoText(v.mmSegno), kAngustiaImmagine);
 }
 
 TEST_F(MainWindow, FinitoBringsBackTheSegnoWithSentenzaDown)
@@ -329,21 +302,25 @@ TEST_F(MainWindow, NewBackRepaintsOnlyFaceDownSlotsAndAnnullaRestores)
     TfrmOpz& options = *w.frmOpz;
     const qint64 turned = main().img[0]->pixmap().cacheKey();
 
-    OnNextModal([&options](QWidget*) {
-        QTest::mouseClick(options.imgD[2], Qt::LeftButton);
-        QTest::mouseClick(options.hbOK, Qt::LeftButton);
-    });
-    main().mnuM->trigger();
+    {
+        ModalScript script{[&options](QWidget*) {
+            QTest::mouseClick(options.imgD[2], Qt::LeftButton);
+            QTest::mouseClick(options.hbOK, Qt::LeftButton);
+        }};
+        main().mnuM->trigger();
+    }
     EXPECT_EQ(options.Tag(), 3);
     EXPECT_EQ(main().img[0]->pixmap().cacheKey(), turned);
     for (int slot : {1, 3, 5})
         EXPECT_EQ(main().img[slot]->pixmap().cacheKey(), options.BackPicture(3).cacheKey()) << slot;
 
-    OnNextModal([&options](QWidget*) {
-        QTest::mouseClick(options.imgD[1], Qt::LeftButton);
-        QTest::mouseClick(options.hbAnnulla, Qt::LeftButton);
-    });
-    main().mnuM->trigger();
+    {
+        ModalScript script{[&options](QWidget*) {
+            QTest::mouseClick(options.imgD[1], Qt::LeftButton);
+            QTest::mouseClick(options.hbAnnulla, Qt::LeftButton);
+        }};
+        main().mnuM->trigger();
+    }
     EXPECT_EQ(options.Tag(), 3) << "Annulla puts the previous back back";
     EXPECT_EQ(main().img[1]->pixmap().cacheKey(), options.BackPicture(3).cacheKey());
 
@@ -363,14 +340,13 @@ TEST_F(MainWindow, QuestionHoldsOnlyWhatTheJournalCanStore)
 
 TEST(MainWindowNoBook, NothingDeals)
 {
-    ProgramFolder folder;
-    Application app(g_argc, g_argv);
-    const QelWindows w = CreateQelWindows(app, folder.Path());
-    w.frmQel->show();
-    QTest::keyClick(w.frmQel->edD, Qt::Key_Return);
-    for (TImage* slot : w.frmQel->img)
+    ProgramWindows p;
+    p.StartProgram();
+    p.main().show();
+    QTest::keyClick(p.main().edD, Qt::Key_Return);
+    for (TImage* slot : p.main().img)
         EXPECT_TRUE(slot->isHidden());
-    EXPECT_FALSE(w.frmQel->hbQel->isEnabled());
+    EXPECT_FALSE(p.main().hbQel->isEnabled());
 }
 
 TEST_F(MainWindow, ShortcutsActWithTheMenuClosedAndOnlyWhenEnabled)
@@ -385,10 +361,10 @@ TEST_F(MainWindow, ShortcutsActWithTheMenuClosedAndOnlyWhenEnabled)
                           {QKeySequence(QStringLiteral("Alt+I")), w.frmInf}};
     for (const Case& c : cases) {
         QWidget* opened = nullptr;
-        OnNextModal([&opened](QWidget* modal) {
+        ModalScript script{[&opened](QWidget* modal) {
             opened = modal;
             modal->close();
-        });
+        }};
         QTest::keySequence(main().edD, c.keys);
         ASSERT_TRUE(QTest::qWaitFor([&opened] { return opened != nullptr; }, 3000))
             << c.keys.toString().toStdString() << " opened no window";
@@ -504,13 +480,10 @@ TEST_F(MainWindow, CharactersTheJournalCannotHoldAreLeftOutAndTold)
 // The program's own message in the question shows a path as it is, whatever its characters.
 TEST(MainWindowNoBook, TheMissingBookIsNamedWithItsWholePath)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QStringLiteral("/КНИГА Ω 😀 ") + QString(200, QLatin1Char('x')) + '/';
-    ASSERT_TRUE(QDir().mkpath(folder));
-    Application app(g_argc, g_argv);
-    const QelWindows w = CreateQelWindows(app, folder);
-    EXPECT_EQ(w.frmQel->edD->text(),
-              QStringLiteral("Non trovo ") + folder.toUpper() + QStringLiteral("QEL.TXT"));
+    ProgramWindows p(QStringLiteral("КНИГА Ω 😀 ") + QString(200, QLatin1Char('x')));
+    p.StartProgram();
+    EXPECT_EQ(p.main().edD->text(),
+              QStringLiteral("Non trovo ") + p.folder.Path().toUpper() + QStringLiteral("QEL.TXT"));
 }
 
 // The whole consultation from the keyboard: Tab reaches the row of face-down cards, Left and

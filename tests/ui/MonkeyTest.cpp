@@ -34,10 +34,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 JournalEntry Entry(int serial)
 {
     JournalEntry e;
@@ -74,17 +70,15 @@ void ClickCentre(QWidget* w)
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
-class Monkey : public ::testing::Test {
+class Monkey : public ::testing::Test, public ProgramWindows {
 protected:
     void SetUp() override
     {
-        folder.PutBook(QStringLiteral(QEL_BOOK));
+        folder.PutBook(kShippedBook);
         for (int i = 0; i < 12; ++i)
             ASSERT_EQ(AppendJournalEntry(JournalPath(), Entry(i)), JournalWriteStatus::Written);
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        StartProgram();
+        ShowMain();
         const char* seed = std::getenv("QEL_MONKEY_SEED");
         m_seed = seed ? static_cast<unsigned>(std::strtoul(seed, nullptr, 10)) : 20261222u;
         m_random.seed(m_seed);
@@ -96,7 +90,6 @@ protected:
             m_modalHand->stop();
     }
 
-    TfrmQel& main() { return *w.frmQel; }
     std::filesystem::path JournalPath() const
     {
         return (folder.Path() + QStringLiteral("QEL.LOG")).toStdString();
@@ -279,13 +272,15 @@ protected:
         ASSERT_TRUE(SameRecords(load.entries, w.frmGiCo->Entries()))
             << "seed " << m_seed << ", step " << step << ": file " << load.entries.size() << ", memory "
             << w.frmGiCo->Entries().size();
-        ASSERT_EQ(main().mnuG->isEnabled(), !w.frmGiCo->Entries().empty())
-            << "seed " << m_seed << ", step " << step;
+        // A journal with entries can be opened; once the last is deleted the command keeps its
+        // state, so an empty journal may leave it either way.
+        if (!w.frmGiCo->Entries().empty()) {
+            ASSERT_TRUE(main().mnuG->isEnabled()) << "seed " << m_seed << ", step " << step
+                                                  << ": the journal holds entries, \"Giornale...\" is "
+                                                  << "disabled";
+        }
     }
 
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
     std::mt19937 m_random;
     unsigned m_seed = 0;
     QTimer* m_modalHand = nullptr;

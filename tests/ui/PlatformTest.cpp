@@ -56,18 +56,14 @@ TEST(PlatformFont, EightPointsIsElevenPixels)
 
 TEST(PlatformDialogs, MessageBoxCaptionIsTheProgramFileName)
 {
-    auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK")), Press(QStringLiteral("Yes")), Press(QStringLiteral("No"))};
     ShowMessage(QStringLiteral("/tmp/QEL.TXT\rErrore nella lettura."));
-    EXPECT_TRUE(seen->answered);
-    EXPECT_EQ(seen->title, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    EXPECT_EQ(seen->text, QStringLiteral("/tmp/QEL.TXT\nErrore nella lettura."));
+    EXPECT_EQ(seen.Title(0), QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(seen.Text(0), QStringLiteral("/tmp/QEL.TXT\nErrore nella lettura."));
 
-    auto yes = AnswerNextModal(QStringLiteral("Yes"));
     EXPECT_TRUE(ConfirmYesNo(QStringLiteral("Interrompere la Stampa..")));
-    EXPECT_TRUE(yes->answered);
-    auto no = AnswerNextModal(QStringLiteral("No"));
     EXPECT_FALSE(ConfirmYesNo(QStringLiteral("Interrompere la Stampa..")));
-    EXPECT_TRUE(no->answered);
+    EXPECT_TRUE(seen.Done());
 }
 
 TEST(PlatformForm, ModalResults)

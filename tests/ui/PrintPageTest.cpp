@@ -239,10 +239,10 @@ TEST_F(PrintPageTest, TextPastTheRightLimitIsCutThereAndTheUserTold)
     EXPECT_TRUE(page.State().TextCut);
     page.MoveToMm(120, 40);
     page.TextAtPen(QStringLiteral("fuori"));
-    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK"))};
     page.PrintEnd();
-    EXPECT_TRUE(seen->answered);
-    EXPECT_EQ(seen->text, QStringLiteral("Tagliato del testo eccedente la larghezza"));
+    EXPECT_TRUE(seen.Done());
+    EXPECT_EQ(seen.Text(), QStringLiteral("Tagliato del testo eccedente la larghezza"));
 
     const auto text = Read();
     if (!text)
@@ -262,10 +262,10 @@ TEST_F(PrintPageTest, AJobThatCannotStartSaysSoAndLeavesThePrinterUsable)
 {
     TPrinter nowhere; // no printer installed and no file chosen
     PrintPage failing(nowhere);
-    auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK")), Press(QStringLiteral("OK"))};
     EXPECT_FALSE(failing.PrintBegin(25.4));
-    EXPECT_TRUE(seen->answered);
-    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_EQ(seen.Seen().size(), 1u);
+    EXPECT_EQ(seen.Text(0), QStringLiteral("Errore Stampante"));
     EXPECT_FALSE(failing.Active());
     EXPECT_FALSE(nowhere.Printing());
 
@@ -281,9 +281,9 @@ TEST_F(PrintPageTest, AJobThatCannotStartSaysSoAndLeavesThePrinterUsable)
     // A folder that cannot be written.
     PrintToPdf(nowhere.Device(), dir.path() + QStringLiteral("/missing/folder/x.pdf"));
     PrintPage unwritable(nowhere);
-    seen = AnswerNextModal(QStringLiteral("OK"));
     EXPECT_FALSE(unwritable.PrintBegin(25.4));
-    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_TRUE(seen.Done());
+    EXPECT_EQ(seen.Text(1), QStringLiteral("Errore Stampante"));
 }
 
 TEST_F(PrintPageTest, AnAbortedJobLeavesNoFileAndKeepsAnEarlierOne)
@@ -334,12 +334,12 @@ TEST_F(PrintPageTest, AWriteCutShortIsAFailureAndKeepsTheEarlierFile)
     rlimit small = before;
     small.rlim_cur = 600;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK"))};
     page.PrintEnd();
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante"));
     EXPECT_EQ(Contents(pdf), QByteArray("earlier printout"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.pdf"});
 }

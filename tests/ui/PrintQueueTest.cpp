@@ -26,17 +26,8 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 constexpr int kJobMsec = 60000;
 const QString kPrintingCaption = QStringLiteral("in Stampa... Premi <Esc> per Interrompere");
-
-constexpr Card Of(Suit suit, int rank)
-{
-    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
-}
 
 // Six moving lines: the longest reading, on two pages.
 const std::vector<Card> kAllMoving{Of(Suit::Cuori, 0), Of(Suit::Fiori, 1), Of(Suit::Cuori, 2),
@@ -72,73 +63,44 @@ std::vector<PdfImage> PdfImages(const QString& file)
 }
 
 // The main window on the shipped book, its printer on the private queue.
-class PrintQueue : public ::testing::Test {
+class PrintQueue : public ::testing::Test, public ProgramWindows {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
         PutBook();
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        StartProgram();
+        ShowMain();
         printer().Device().setPrinterName(cups.Queue());
         ASSERT_EQ(printer().Device().outputFormat(), QPrinter::NativeFormat);
     }
 
     void TearDown() override
     {
+        if (!app)
+            return;
         // Nothing of a job may outlive its test.
         if (printer().Printing())
             printer().Abort();
         Until([&] { return !printer().Printing(); }, 20000);
+        // The program ends before its print system does.
+        EndProgram();
     }
 
-    virtual void PutBook() { folder.PutBook(QStringLiteral(QEL_BOOK)); }
+    virtual void PutBook() { folder.PutBook(kShippedBook); }
 
-    TfrmQel& main() { return *w.frmQel; }
     TPrinter& printer() { return main().Printer(); }
 
-    static void Click(QWidget* widget)
+    // Lets the program run until the condition holds.
+    static bool Until(const std::function<bool()>& condition, int msec)
     {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-
-    void Finish(const std::vector<Card>& six)
-    {
-        Click(main().hbQel);
-        Deck& deck = main().CurrentReading().deck;
-        for (std::size_t i = 0; i < six.size(); ++i)
-            std::iter_swap(deck.begin() + static_cast<long>(i), std::find(deck.begin(), deck.end(), six[i]));
-        for (int slot = 0; slot < kLineCount; ++slot)
-            Click(main().img[slot]);
-        ASSERT_TRUE(main().Finished());
-    }
-
-    // Lets the program run until the condition holds. A message box nobody expected is
-    // noted and closed, so that it fails the test instead of hanging it.
-    bool Until(const std::function<bool()>& condition, int msec, bool closeBoxes = true)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!condition()) {
-            if (clock.elapsed() > msec)
-                return false;
-            QTest::qWait(20);
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box && closeBoxes) {
-                unexpected << box->text();
-                box->reject();
-            }
-        }
-        return true;
+        return QTest::qWaitFor(condition, msec);
     }
 
     PrivateCups cups;
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
-    QStringList unexpected;
+    // A message box nobody expected fails the test instead of hanging it; the tests' own
+    // scripts, newer, answer the boxes they expect.
+    ModalScript noneExpected;
 };
 
 // The same on a book whose every block is as long as a block can be.
@@ -166,7 +128,6 @@ TEST_F(PrintQueue, AReadingArrivesAsTextOnEveryPageWhileTheWindowGoesOn)
 
     ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
     EXPECT_EQ(main().Caption(), QString());
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
     EXPECT_GT(printer().LastJobId(), 0);
     ASSERT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
 
@@ -203,16 +164,14 @@ TEST_F(PrintQueue, EveryRefusalOfThePrintSystemSaysErroreStampante)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.fault(cups);
-        const auto seen = AnswerNextModal(QStringLiteral("OK"));
+        ModalScript seen{Press(QStringLiteral("OK"))};
         main().mnuStampa->trigger();
-        EXPECT_TRUE(Until([&] { return seen->answered && !printer().Printing(); }, kJobMsec));
-        EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+        EXPECT_TRUE(Until([&] { return seen.Done() && !printer().Printing(); }, kJobMsec));
+        EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante"));
         EXPECT_EQ(main().Caption(), QString());
         EXPECT_TRUE(cups.Jobs().empty());
         EXPECT_FALSE(printer().LastError().isEmpty());
-        DropPendingModalWaits();
     }
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
     EXPECT_TRUE(cups.OutputPdfs().isEmpty());
     // The program goes on: Esc with no job leaves it.
     main().activateWindow();
@@ -227,11 +186,11 @@ TEST_F(PrintQueue, NoPrintServerSaysErroreStampante)
     const QByteArray server = qgetenv("CUPS_SERVER");
     // The job's thread asks the environment for its server, as any new thread does.
     qputenv("CUPS_SERVER", (folder.Path() + QStringLiteral("nobody.sock")).toLocal8Bit());
-    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK"))};
     main().mnuStampa->trigger();
-    EXPECT_TRUE(Until([&] { return seen->answered && !printer().Printing(); }, kJobMsec));
+    EXPECT_TRUE(Until([&] { return seen.Done() && !printer().Printing(); }, kJobMsec));
     qputenv("CUPS_SERVER", server);
-    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante"));
     EXPECT_EQ(main().Caption(), QString());
 }
 
@@ -244,10 +203,10 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
     QTest::qWait(500);
     EXPECT_TRUE(printer().HandingOver()) << "the stopped spooler cannot have it yet";
 
-    const auto yes = AnswerNextModal(QStringLiteral("Yes"));
+    ModalScript yes{Press(QStringLiteral("Yes"))};
     QTest::keyClick(&main(), Qt::Key_Escape);
-    EXPECT_TRUE(yes->answered);
-    EXPECT_EQ(yes->text, QStringLiteral("Interrompere la Stampa.."));
+    EXPECT_TRUE(yes.Done());
+    EXPECT_EQ(yes.Text(), QStringLiteral("Interrompere la Stampa.."));
     EXPECT_EQ(main().Caption(), QString()) << "the caption back at once";
     EXPECT_FALSE(printer().HandingOver());
 
@@ -266,7 +225,6 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
     EXPECT_TRUE(cups.OutputPdfs().isEmpty()) << "a page came out after Sì";
     for (const PrivateCups::Job& job : cups.Jobs())
         EXPECT_EQ(job.state, QStringLiteral("canceled")) << "job " << job.id;
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
 }
 
 TEST_F(PrintQueue, NoWhileTheSpoolerIsStuckPrintsOnceItAnswers)
@@ -274,9 +232,9 @@ TEST_F(PrintQueue, NoWhileTheSpoolerIsStuckPrintsOnceItAnswers)
     Finish(kAllMoving);
     cups.Pause();
     main().mnuStampa->trigger();
-    const auto no = AnswerNextModal(QStringLiteral("No"));
+    ModalScript no{Press(QStringLiteral("No"))};
     QTest::keyClick(&main(), Qt::Key_Escape);
-    EXPECT_TRUE(no->answered);
+    EXPECT_TRUE(no.Done());
     EXPECT_TRUE(printer().HandingOver());
     EXPECT_EQ(main().Caption(), kPrintingCaption);
     EXPECT_TRUE(main().isVisible());
@@ -285,7 +243,6 @@ TEST_F(PrintQueue, NoWhileTheSpoolerIsStuckPrintsOnceItAnswers)
     ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
     EXPECT_EQ(main().Caption(), QString());
     EXPECT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
 }
 
 TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
@@ -294,12 +251,12 @@ TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
     // A stopped printer keeps the job in its queue, whole, until it is cancelled.
     ASSERT_EQ(QProcess::execute(QStringLiteral("cupsdisable"), {cups.Queue()}), 0);
     // The question is open when the job reaches the queue: its end waits for the answer.
-    OnNextModal([&](QWidget* modal) {
-        EXPECT_TRUE(Until([&] { return cups.Jobs().size() == 1; }, kJobMsec, false));
+    ModalScript script{[&](QWidget* modal) {
+        EXPECT_TRUE(Until([&] { return cups.Jobs().size() == 1; }, kJobMsec));
         QTest::qWait(1500);
         EXPECT_EQ(main().Caption(), kPrintingCaption) << "the end is held while the user is asked";
-        modal->findChild<QAbstractButton*>(QStringLiteral("Yes"))->click();
-    });
+        Press(QStringLiteral("Yes"))(modal);
+    }};
     main().mnuStampa->trigger();
     QTest::keyClick(&main(), Qt::Key_Escape);
     EXPECT_EQ(main().Caption(), QString());
@@ -310,7 +267,6 @@ TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
     ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec));
     QTest::qWait(1000);
     EXPECT_TRUE(cups.OutputPdfs().isEmpty());
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
 }
 
 TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
@@ -343,7 +299,7 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
     // Opens the setup, notes what it shows and answers OK or Annulla.
     const auto setup = [&](bool ok = true) {
         Seen seen;
-        OnNextModal([&](QWidget* modal) {
+        ModalScript script{[&](QWidget* modal) {
             auto* destinations = modal->findChild<QComboBox*>(QStringLiteral("printers"));
             auto* file = modal->findChild<QLineEdit*>(QStringLiteral("filename"));
             auto* buttons = modal->findChild<QDialogButtonBox*>();
@@ -362,7 +318,7 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
                 qobject_cast<QDialog*>(modal)->accept();
             else
                 qobject_cast<QDialog*>(modal)->reject();
-        });
+        }};
         main().Imposta->trigger();
         return seen;
     };
@@ -403,7 +359,6 @@ TEST_F(PrintQueueLongBook, SixMovingLinesOfTheLongestTextsLoseNoLineOnTheWayThro
     const Reading& reading = main().CurrentReading();
     main().mnuStampa->trigger();
     ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
-    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
     ASSERT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
     const auto text = ReadPdf(cups.OutputPdfs().constFirst());
     ASSERT_TRUE(text);

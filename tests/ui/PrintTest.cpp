@@ -513,10 +513,10 @@ TEST_F(Printout, AQuestionWiderThanThePageIsCutAtItsRightAndTheUserTold)
     PrintedReading reading = Still();
     reading.question = QStringLiteral("Una domanda molto lunga ") +
                        QString(QStringLiteral("parola ")).repeated(40) + QStringLiteral("ultima");
-    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK"))};
     const PdfText text = Print({{.index = 10}}, reading);
-    EXPECT_TRUE(seen->answered);
-    EXPECT_EQ(seen->text, QStringLiteral("Tagliato del testo eccedente la larghezza"));
+    EXPECT_TRUE(seen.Done());
+    EXPECT_EQ(seen.Text(), QStringLiteral("Tagliato del testo eccedente la larghezza"));
     EXPECT_FALSE(text.Find(QStringLiteral("ultima")));
     double right = 0;
     for (const PdfWord& w : text.words) {
@@ -565,61 +565,19 @@ TEST_F(Printout, TheLogoIsOpaqueOnWhiteSoThatNoPageNeedsTransparency)
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
-constexpr Card Of(Suit suit, int rank)
-{
-    return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
-}
-
-// Two moving lines: Cuori at the bottom, Fiori at position 4.
-const std::vector<Card> kMoving{Of(Suit::Cuori, 0),  Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
-                                Of(Suit::Quadri, 3), Of(Suit::Fiori, 4),  Of(Suit::Picche, 5)};
-
 // The main window on the shipped book, printing to a PDF of the test's own.
-class MainPrint : public ::testing::Test {
+class MainPrint : public ProgramTest {
 protected:
     void SetUp() override
     {
-        folder.PutBook(QStringLiteral(QEL_BOOK));
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
-        main().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+        ProgramTest::SetUp();
         pdf = folder.Path() + QStringLiteral("stampa.pdf");
     }
 
-    TfrmQel& main() { return *w.frmQel; }
     TPrinter& printer() { return main().Printer(); }
-
-    static void Click(QWidget* widget)
-    {
-        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-    }
-
-    void Deal(const std::vector<Card>& six)
-    {
-        Click(main().hbQel);
-        Deck& deck = main().CurrentReading().deck;
-        for (std::size_t i = 0; i < six.size(); ++i)
-            std::iter_swap(deck.begin() + static_cast<long>(i), std::find(deck.begin(), deck.end(), six[i]));
-    }
-
-    void Finish(const std::vector<Card>& six)
-    {
-        Deal(six);
-        for (int slot = 0; slot < kLineCount; ++slot)
-            Click(main().img[slot]);
-        ASSERT_TRUE(main().Finished());
-    }
 
     bool Printed() const { return QFileInfo(pdf).size() > 0; }
 
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
     QString pdf;
 };
 
@@ -634,10 +592,10 @@ TEST_F(MainPrint, WithoutAPrinterStampaSaysErroreStampante)
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
     printer().Device().setPrinterName(QString());
     Finish(kMoving);
-    const auto seen = AnswerNextModal(QStringLiteral("OK"));
+    ModalScript seen{Press(QStringLiteral("OK"))};
     main().mnuStampa->trigger();
-    EXPECT_TRUE(seen->answered);
-    EXPECT_EQ(seen->text, QStringLiteral("Errore Stampante"));
+    EXPECT_TRUE(seen.Done());
+    EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante"));
     EXPECT_EQ(main().Caption(), QString()) << "the caption back";
     EXPECT_FALSE(printer().Printing());
 }
@@ -699,10 +657,10 @@ TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
 
     // No: the job goes on and so does the program.
     printer().SetAbortCallback([&] {
-        const auto seen = AnswerNextModal(QStringLiteral("No"));
+        ModalScript seen{Press(QStringLiteral("No"))};
         QTest::keyClick(&main(), Qt::Key_Escape);
-        EXPECT_TRUE(seen->answered);
-        EXPECT_EQ(seen->text, QStringLiteral("Interrompere la Stampa.."));
+        EXPECT_TRUE(seen.Done());
+        EXPECT_EQ(seen.Text(), QStringLiteral("Interrompere la Stampa.."));
     });
     main().mnuStampa->trigger();
     EXPECT_TRUE(Printed());
@@ -716,9 +674,9 @@ TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
     // printer's own wait, as a user's would be.
     printer().SetAbortCallback([] { QCoreApplication::processEvents(); });
     QTimer::singleShot(0, &main(), [this] { QTest::keyClick(&main(), Qt::Key_Escape); });
-    const auto yes = AnswerNextModal(QStringLiteral("Yes"));
+    ModalScript yes{Press(QStringLiteral("Yes"))};
     main().mnuStampa->trigger();
-    EXPECT_TRUE(yes->answered);
+    EXPECT_TRUE(yes.Done());
     EXPECT_FALSE(printer().Printing());
     EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_TRUE(main().isVisible());
@@ -734,11 +692,11 @@ TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
 TEST_F(MainPrint, ImpostaOpensThePrinterDialogOnTheProgramsPrinter)
 {
     bool onOurPrinter = false;
-    OnNextModal([&](QWidget* modal) {
+    ModalScript script{[&](QWidget* modal) {
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
         onOurPrinter = dialog && dialog->printer() == &printer().Device();
         modal->close();
-    });
+    }};
     main().Imposta->trigger();
     EXPECT_TRUE(onOurPrinter);
 }

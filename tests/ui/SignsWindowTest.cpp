@@ -23,10 +23,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 struct Page {
     const char* tab;
     const char* title;
@@ -85,17 +81,8 @@ QString U(const char* s)
 }
 
 // The program's windows on the shipped book, the main window shown.
-class SignsWindow : public ::testing::Test {
+class SignsWindow : public ProgramTest {
 protected:
-    void SetUp() override
-    {
-        folder.PutBook(QStringLiteral(QEL_BOOK));
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
-        w.frmQel->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.frmQel));
-    }
-
     TfrmSEl& sel() { return *w.frmSEl; }
 
     QLabel* Label(int number) { return sel().findChild<QLabel*>(QStringLiteral("Label%1").arg(number)); }
@@ -105,21 +92,17 @@ protected:
     void WhileOpen(const std::function<void()>& action)
     {
         bool ran = false;
-        OnNextModal([&](QWidget* modal) {
+        ModalScript script{[&](QWidget* modal) {
             ran = true;
             EXPECT_EQ(modal, &sel());
             action();
-            QTest::mouseClick(sel().hbOk, Qt::LeftButton, {}, sel().hbOk->rect().center());
-        });
+            Click(sel().hbOk);
+        }};
         w.frmQel->mnuS->trigger();
         EXPECT_TRUE(ran);
         EXPECT_FALSE(sel().isVisible());
         EXPECT_EQ(sel().GetModalResult(), mrOk);
     }
-
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
 };
 
 } // namespace
@@ -311,9 +294,8 @@ TEST_F(SignsWindow, OpensOnTheCreativeAndKeepsTheTabBetweenOpenings)
         EXPECT_TRUE(sel().Memo[7]->isVisible());
     });
     // Enter closes it too; the window's close button hides it as well.
-    OnNextModal([&](QWidget*) { QTest::keyClick(sel().tpSel, Qt::Key_Return); });
+    ModalScript script{[&](QWidget*) { QTest::keyClick(sel().tpSel, Qt::Key_Return); }, CloseUnanswered()};
     EXPECT_EQ(sel().ShowModal(), mrOk);
-    OnNextModal([&](QWidget* modal) { modal->close(); });
     EXPECT_EQ(sel().ShowModal(), mrCancel);
     EXPECT_EQ(sel().tpSel->TabIndex(), 7);
 }
@@ -341,11 +323,11 @@ TEST_F(SignsWindow, EscClosesItWhereverTheFocusIs)
 {
     sel().tpSel->SetTabIndex(3);
     for (QWidget* focus : {static_cast<QWidget*>(sel().tpSel), static_cast<QWidget*>(sel().Memo[3])}) {
-        OnNextModal([&](QWidget*) {
+        ModalScript script{[&](QWidget*) {
             QTest::keyClick(focus, Qt::Key_Escape);
             if (sel().isVisible())
                 sel().done(-1); // Esc did nothing: fail rather than hang
-        });
+        }};
         EXPECT_EQ(sel().ShowModal(), mrOk) << focus->objectName().toStdString();
         EXPECT_FALSE(sel().isVisible());
     }

@@ -19,71 +19,58 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
-const QString kFixtureBook = QStringLiteral(QEL_FIXTURES "/mini.txt");
-
-} // namespace
-
 TEST(Startup, WithTheBook)
 {
-    ProgramFolder folder;
-    folder.PutBook(kFixtureBook);
-    Application app(g_argc, g_argv);
-    const QelWindows w = CreateQelWindows(app, folder.Path());
+    ProgramWindows p;
+    p.folder.PutBook(kMiniBook);
+    p.StartProgram();
 
-    EXPECT_EQ(app.MainForm(), w.frmQel);
-    EXPECT_EQ(w.frmQel->BookPath(), folder.Path() + QStringLiteral("QEL.TXT"));
-    EXPECT_FALSE(w.frmQel->Book().empty());
-    EXPECT_TRUE(w.frmQel->hbQel->isEnabled());
-    EXPECT_EQ(w.frmQel->edD->text(), QStringLiteral("Scrivi qui la domanda a Qel..."));
-    EXPECT_FALSE(w.frmQel->mnuG->isEnabled());
+    EXPECT_EQ(p.app->MainForm(), p.w.frmQel);
+    EXPECT_EQ(p.main().BookPath(), p.folder.Path() + QStringLiteral("QEL.TXT"));
+    EXPECT_FALSE(p.main().Book().empty());
+    EXPECT_TRUE(p.main().hbQel->isEnabled());
+    EXPECT_EQ(p.main().edD->text(), QStringLiteral("Scrivi qui la domanda a Qel..."));
+    EXPECT_FALSE(p.main().mnuG->isEnabled());
 }
 
 TEST(Startup, WithoutTheBook)
 {
-    ProgramFolder folder;
-    Application app(g_argc, g_argv);
-    const QelWindows w = CreateQelWindows(app, folder.Path());
+    ProgramWindows p;
+    p.StartProgram();
 
     // Only a-z are raised: the rest of the path stays as it is.
-    QString upper = folder.Path() + QStringLiteral("QEL.TXT");
+    QString upper = p.folder.Path() + QStringLiteral("QEL.TXT");
     for (QChar& c : upper)
         if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = c.toUpper();
-    EXPECT_EQ(w.frmQel->edD->text(), QStringLiteral("Non trovo ") + upper);
-    EXPECT_TRUE(w.frmQel->Book().empty());
-    EXPECT_FALSE(w.frmQel->hbQel->isEnabled());
+    EXPECT_EQ(p.main().edD->text(), QStringLiteral("Non trovo ") + upper);
+    EXPECT_TRUE(p.main().Book().empty());
+    EXPECT_FALSE(p.main().hbQel->isEnabled());
 }
 
 TEST(Startup, UnreadableBookIsReportedAndTheProgramGoesOn)
 {
-    ProgramFolder folder;
-    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), folder.Path() + QStringLiteral("QEL.TXT")));
-    Application app(g_argc, g_argv);
-    auto seen = AnswerNextModal(QStringLiteral("OK"));
-    const QelWindows w = CreateQelWindows(app, folder.Path());
+    ProgramWindows p;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), p.folder.Path() + QStringLiteral("QEL.TXT")));
+    ModalScript seen{Press(QStringLiteral("OK"))};
+    p.StartProgram();
 
-    ASSERT_TRUE(seen->answered);
-    EXPECT_EQ(seen->text, folder.Path() + QStringLiteral("QEL.TXT\nErrore nella lettura."));
-    EXPECT_EQ(seen->title, QStringLiteral("qel_ui_tests"));
-    EXPECT_TRUE(w.frmQel->edD->text().isEmpty());
-    EXPECT_FALSE(w.frmQel->hbQel->isEnabled());
+    ASSERT_TRUE(seen.Done());
+    EXPECT_EQ(seen.Text(), p.folder.Path() + QStringLiteral("QEL.TXT\nErrore nella lettura."));
+    EXPECT_EQ(seen.Title(), QStringLiteral("qel_ui_tests"));
+    EXPECT_TRUE(p.main().edD->text().isEmpty());
+    EXPECT_FALSE(p.main().hbQel->isEnabled());
 }
 
 TEST(Startup, SevenWindowsInOrderFreedLastFirst)
 {
-    ProgramFolder folder;
-    folder.PutBook(kFixtureBook);
     QStringList freed;
     QStringList captions;
     {
-        Application app(g_argc, g_argv);
-        const QelWindows w = CreateQelWindows(app, folder.Path());
+        ProgramWindows p;
+        p.folder.PutBook(kMiniBook);
+        p.StartProgram();
+        const QelWindows& w = p.w;
         const std::vector<QWidget*> order{w.frmQel, w.frmGiCo, w.frmGda, w.frmInf,
                                           w.frmSEl, w.frmOpz,  w.frmCode};
         for (QWidget* window : order) {
@@ -106,21 +93,46 @@ TEST(Startup, SevenWindowsInOrderFreedLastFirst)
                            "Qel (Edizione Linux): Dorso delle Carte", ""}));
 }
 
-TEST(Startup, EscEndsTheMessageLoopWithExitCodeZero)
+TEST(Startup, TheMessageLoopShowsTheMainWindowAndEndsWhenEscClosesIt)
 {
-    ProgramFolder folder;
-    folder.PutBook(kFixtureBook);
-    Application app(g_argc, g_argv);
-    const QelWindows w = CreateQelWindows(app, folder.Path());
-    bool shownCentred = false;
-    QTimer::singleShot(0, w.frmQel, [&] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.frmQel));
-        shownCentred = w.frmQel->isVisible() && w.frmQel->edD->hasFocus();
-        QTest::keyClick(w.frmQel->edD, Qt::Key_Escape);
+    ProgramWindows p;
+    p.folder.PutBook(kMiniBook);
+    p.StartProgram();
+    TfrmQel& main = p.main();
+    // What happened inside the loop, as it happened: the window painted, then Esc closed it.
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } painted;
+    main.installEventFilter(&painted);
+    bool shownWithFocus = false;
+    int paintsBeforeEsc = 0;
+    bool lostItsWay = false;
+    QTimer::singleShot(0, &main, [&] {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return painted.paints > 0; }, 2000));
+        paintsBeforeEsc = painted.paints;
+        shownWithFocus = main.isVisible() && main.edD->hasFocus();
+        QTest::keyClick(main.edD, Qt::Key_Escape);
     });
-    // Should the key go astray, the loop still ends, and the check below fails.
-    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(app.Run(), 0);
-    EXPECT_TRUE(shownCentred);
-    EXPECT_FALSE(w.frmQel->isVisible());
+    // Should the key go astray, the loop still ends, with a code the program never gives. The
+    // watchdog ends with the test, so that it cannot end a later test's loop.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&lostItsWay] {
+        lostItsWay = true;
+        QCoreApplication::exit(3);
+    });
+    watchdog.start(5000);
+    const int exitCode = p.app->Run();
+    EXPECT_FALSE(lostItsWay) << "the loop ran until the watchdog ended it";
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GT(paintsBeforeEsc, 0) << "the main window was painted inside the loop";
+    EXPECT_TRUE(shownWithFocus);
+    EXPECT_FALSE(main.isVisible());
+    main.removeEventFilter(&painted);
 }

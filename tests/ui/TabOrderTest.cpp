@@ -17,10 +17,6 @@
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 // The controls Tab reaches, in the order it reaches them.
 std::vector<QWidget*> TabStops(QWidget* window)
 {
@@ -46,13 +42,13 @@ bool ReadsBefore(QWidget* a, QWidget* b, QWidget* window)
     return pa.x() <= pb.x();
 }
 
-class TabOrder : public ::testing::Test {
+// The windows as start-up leaves them: none shown.
+class TabOrder : public ::testing::Test, public ProgramWindows {
 protected:
     void SetUp() override
     {
-        folder.PutBook(QStringLiteral(QEL_BOOK));
-        app = std::make_unique<Application>(g_argc, g_argv);
-        w = CreateQelWindows(*app, folder.Path());
+        folder.PutBook(kShippedBook);
+        StartProgram();
     }
 
     void ExpectReadingOrder(QWidget* window)
@@ -67,10 +63,6 @@ protected:
                 << " comes before " << stops[i]->objectName().toStdString();
         window->hide();
     }
-
-    ProgramFolder folder;
-    std::unique_ptr<Application> app;
-    QelWindows w;
 };
 
 TEST_F(TabOrder, EveryWindowRunsInReadingOrder)
@@ -82,16 +74,14 @@ TEST_F(TabOrder, EveryWindowRunsInReadingOrder)
 
 TEST_F(TabOrder, TheFinishedReadingRunsInReadingOrder)
 {
-    TfrmQel& main = *w.frmQel;
-    main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.hbQel->Click();
-    for (QWidget* slot : main.img)
-        QTest::mouseClick(slot, Qt::LeftButton, {}, slot->rect().center());
-    ASSERT_TRUE(main.Finished());
+    ShowMain();
+    main().hbQel->Click();
+    for (QWidget* slot : main().img)
+        Click(slot);
+    ASSERT_TRUE(main().Finished());
     // The reading's buttons are reached, not only the question line.
-    EXPECT_GE(TabStops(&main).size(), 4u);
-    ExpectReadingOrder(&main);
+    EXPECT_GE(TabStops(&main()).size(), 4u);
+    ExpectReadingOrder(&main());
 }
 
 } // namespace

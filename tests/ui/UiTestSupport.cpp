@@ -1,27 +1,38 @@
 #include "UiTestSupport.h"
 
+#include "app/Qel_Main.h"
+#include "platform/Image.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
-#include <gtest/gtest.h>
+#include <algorithm>
 
-#include <vector>
+namespace {
+int g_argc = 1;
+char g_name[] = "qel";
+char* g_argv[] = {g_name, nullptr};
+} // namespace
 
-ProgramFolder::ProgramFolder()
+ProgramFolder::ProgramFolder(const QString& subfolder)
 {
     EXPECT_TRUE(m_dir.isValid());
+    m_path = m_dir.path() + QLatin1Char('/');
+    if (!subfolder.isEmpty()) {
+        m_path += subfolder + QLatin1Char('/');
+        EXPECT_TRUE(QDir().mkpath(m_path));
+    }
 }
 
 QString ProgramFolder::Path() const
 {
-    return m_dir.path() + QLatin1Char('/');
+    return m_path;
 }
 
 void ProgramFolder::PutBook(const QString& source)
@@ -36,62 +47,173 @@ void ProgramFolder::PutFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
 }
 
-namespace {
-// Waits still pending; a test that ends with one waited for a window that never came.
-std::vector<QPointer<QTimer>>& PendingWaits()
+void ProgramFolder::PutJournal(const std::vector<JournalEntry>& entries)
 {
-    static std::vector<QPointer<QTimer>> waits;
-    return waits;
-}
-} // namespace
-
-int DropPendingModalWaits()
-{
-    int dropped = 0;
-    for (const QPointer<QTimer>& timer : PendingWaits()) {
-        if (timer && timer->isActive()) {
-            ++dropped;
-            timer->stop();
-            timer->deleteLater();
-        }
+    QByteArray bytes;
+    for (const JournalEntry& e : entries) {
+        const JournalRecord r = EncodeJournalEntry(e);
+        bytes.append(reinterpret_cast<const char*>(r.data()), static_cast<qsizetype>(r.size()));
     }
-    PendingWaits().clear();
-    return dropped;
+    PutFile(QStringLiteral("QEL.LOG"), bytes);
 }
 
-void OnNextModal(std::function<void(QWidget* modal)> action)
+void ProgramWindows::StartProgram()
 {
-    auto* timer = new QTimer(qApp);
-    PendingWaits().emplace_back(timer);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
+    app = std::make_unique<Application>(g_argc, g_argv);
+    w = CreateQelWindows(*app, folder.Path());
 }
 
-std::shared_ptr<ModalSeen> AnswerNextModal(const QString& buttonName)
+void ProgramWindows::EndProgram()
 {
-    auto seen = std::make_shared<ModalSeen>();
-    OnNextModal([seen, buttonName](QWidget* modal) {
-        seen->title = modal->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(modal))
-            seen->text = box->text();
+    w = {};
+    app.reset();
+}
+
+void ProgramWindows::RestartProgram()
+{
+    EndProgram();
+    StartProgram();
+}
+
+void ProgramWindows::ShowMain()
+{
+    main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main()));
+}
+
+void ProgramWindows::Deal(const std::vector<Card>& six)
+{
+    Click(main().hbQel);
+    Deck& deck = main().CurrentReading().deck;
+    for (std::size_t i = 0; i < six.size(); ++i)
+        std::iter_swap(deck.begin() + static_cast<long>(i), std::find(deck.begin(), deck.end(), six[i]));
+}
+
+void ProgramWindows::Finish(const std::vector<Card>& six)
+{
+    Deal(six);
+    for (TImage* slot : main().img)
+        Click(slot);
+    ASSERT_TRUE(main().Finished());
+}
+
+void Click(QWidget* widget, Qt::KeyboardModifiers modifiers)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, modifiers, widget->rect().center());
+}
+
+ModalStep Press(const QString& buttonName)
+{
+    return [buttonName](QWidget* modal) {
         auto* button = modal->findChild<QWidget*>(buttonName);
-        if (!button)
-            return;
-        seen->answered = true;
+        ASSERT_NE(button, nullptr) << "no button " << buttonName.toStdString() << " in \""
+                                   << modal->windowTitle().toStdString() << '"';
         if (auto* standard = qobject_cast<QAbstractButton*>(button))
             standard->click();
         else
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-    });
-    return seen;
+            Click(button);
+    };
+}
+
+ModalStep CloseUnanswered()
+{
+    return [](QWidget* modal) { modal->close(); };
+}
+
+namespace {
+// The scripts alive, the newest last.
+std::vector<ModalScript*>& Scripts()
+{
+    static std::vector<ModalScript*> scripts;
+    return scripts;
+}
+
+void CloseAnyway(QWidget* modal)
+{
+    modal->close();
+    // A box whose buttons all answer cannot be closed: it is left as Esc would leave it.
+    if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && dialog->isVisible())
+        dialog->reject();
+}
+} // namespace
+
+ModalScript::ModalScript(std::initializer_list<ModalStep> steps) : m_steps(steps), m_required(steps.size())
+{
+    Scripts().push_back(this);
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+    m_timer.start();
+}
+
+ModalScript::~ModalScript()
+{
+    std::erase(Scripts(), this);
+    EXPECT_TRUE(Done()) << m_required - m_next << " of " << m_required
+                        << " windows the script waited for never came";
+}
+
+ModalScript& ModalScript::Then(ModalStep step)
+{
+    EXPECT_EQ(m_required, m_steps.size()) << "a step after the one that may not come";
+    m_steps.push_back(std::move(step));
+    m_required = m_steps.size();
+    return *this;
+}
+
+ModalScript& ModalScript::ThenIfAny(ModalStep step)
+{
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
+QString ModalScript::Text(std::size_t window) const
+{
+    return window < m_seen.size() ? m_seen[window].text : QString();
+}
+
+QString ModalScript::Title(std::size_t window) const
+{
+    return window < m_seen.size() ? m_seen[window].title : QString();
+}
+
+void ModalScript::Poll()
+{
+    if (Scripts().empty() || Scripts().back() != this)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (std::find(m_answering.begin(), m_answering.end(), modal) != m_answering.end())
+        return;
+    ModalSeen seen{modal->windowTitle(), {}};
+    if (auto* box = qobject_cast<QMessageBox*>(modal))
+        seen.text = box->text();
+    m_seen.push_back(seen);
+    ModalStep step;
+    if (m_next < m_steps.size()) {
+        step = m_steps[m_next++];
+    } else {
+        ADD_FAILURE() << "a window the script did not expect: \"" << seen.title.toStdString() << "\" "
+                      << seen.text.toStdString();
+    }
+    m_answering.emplace_back(modal);
+    // The step runs outside this timer's handler, which is not run again while it runs: a
+    // window the step opens and waits in is then answered too.
+    QTimer::singleShot(0, &m_timer, [this, modal = QPointer<QWidget>(modal), step] { Answer(modal, step); });
+}
+
+void ModalScript::Answer(QPointer<QWidget> modal, const ModalStep& step)
+{
+    if (modal && modal->isVisible() && step) {
+        // As a window manager would: a box shown over the shown main window may stay inactive.
+        if (!modal->isActiveWindow())
+            modal->activateWindow();
+        (void)QTest::qWaitForWindowActive(modal, 1000);
+        step(modal);
+    }
+    if (modal && modal->isVisible())
+        CloseAnyway(modal);
+    std::erase(m_answering, modal);
 }
 
 FileSizeLimit::FileSizeLimit(rlim_t limit)

@@ -4,44 +4,19 @@
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
 
-#include "ControlsTestSupport.h"
+#include "../controls/ControlsTestSupport.h"
+#include "UiTestSupport.h"
 
 #include <QMouseEvent>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-int g_argc = 1;
-char g_name[] = "qel";
-char* g_argv[] = {g_name, nullptr};
-
 // The program's windows over a folder without a book: nothing asks anything at start-up.
-struct Program {
-    QTemporaryDir dir;
-    Application app{g_argc, g_argv};
-    QelWindows w = CreateQelWindows(app, dir.path() + QLatin1Char('/'));
+struct Program : ProgramWindows {
+    Program() { StartProgram(); }
 };
-
-// Closes the next modal window and says which it was.
-std::shared_ptr<QWidget*> CloseNextModal()
-{
-    auto seen = std::make_shared<QWidget*>(nullptr);
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            *seen = modal;
-            timer->stop();
-            timer->deleteLater();
-            modal->close();
-        }
-    });
-    timer->start();
-    return seen;
-}
 
 } // namespace
 
@@ -111,12 +86,15 @@ TEST(TitleRow, ButtonsShowTheGuideAndTheInfoAndXCloses)
     q->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(q));
 
-    auto guide = CloseNextModal();
+    std::vector<QWidget*> opened;
+    const ModalStep noteAndClose = [&opened](QWidget* modal) {
+        opened.push_back(modal);
+        modal->close();
+    };
+    ModalScript script{noteAndClose, noteAndClose};
     QTest::mouseClick(q->hbHlp, Qt::LeftButton, {}, QPoint(10, 9));
-    EXPECT_EQ(*guide, static_cast<QWidget*>(p.w.frmGda));
-    auto info = CloseNextModal();
     QTest::mouseClick(q->hbInf, Qt::LeftButton, {}, QPoint(10, 9));
-    EXPECT_EQ(*info, static_cast<QWidget*>(p.w.frmInf));
+    EXPECT_EQ(opened, (std::vector<QWidget*>{p.w.frmGda, p.w.frmInf}));
     EXPECT_TRUE(q->isVisible());
 
     QTest::mouseClick(q->hbEsc, Qt::LeftButton, {}, QPoint(10, 9));
