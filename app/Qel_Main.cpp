@@ -80,11 +80,11 @@ TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QStr
     b->SetCaption(caption);
     // A plain caption, so that the letter shows its own colour.
     b->SetTextStyle(tsNone);
-    b->SetStyle(ShadeSpd::ssButton);
+    b->SetStyle(TShadeSpeed::TSpeedStyle::ssButton);
     b->SetGradientStyle(gsSVert);
     b->SetColorFore(RGB(240, 240, 240));
     b->SetColorBack(clSilver);
-    b->SetBorderKind(bkHiLo);
+    b->SetBorderKind(TBorderKind::bkHiLo);
     b->SetBorderLo(clBlack);
     return b;
 }
@@ -145,7 +145,7 @@ TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDi
     hpnlCpn->SetColorBack(clQelGrey);
     hpnlCpn->SetColorSteps(64);
     hpnlCpn->SetGradientStyle(gsSHorz);
-    hpnlCpn->SetBorderKind(bkNone);
+    hpnlCpn->SetBorderKind(TBorderKind::bkNone);
     hpnlCpn->installEventFilter(this);
 
     hbHlp = TitleButton(pnlD, "hbHlp", 516, QStringLiteral("?"), clYellow);
@@ -268,7 +268,8 @@ void TfrmQel::BuildReadingPanel()
     pnlR->hide();
     m_view = new TReadingView(pnlR, m_book, m_block, m_reading);
 
-    hbFinito = ReadingButton(pnlR, "hbFinito", 108, QStringLiteral("Finito"), LoadKindGlyph(bkYes));
+    hbFinito =
+        ReadingButton(pnlR, "hbFinito", 108, QStringLiteral("Finito"), LoadKindGlyph(TBitBtnKind::bkYes));
     hbSalva =
         ReadingButton(pnlR, "hbSalva", 141, QStringLiteral("Salva"), LoadGlyph(QStringLiteral("SALVA")));
     hbSalva->setEnabled(false);

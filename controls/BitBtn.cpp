@@ -5,9 +5,6 @@
 #include <QApplication>
 #include <QPaintEvent>
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 // The ring of pixels just inside the rectangle.
@@ -31,19 +28,13 @@ TBitBtn::TBitBtn(QWidget* parent) : QAbstractButton(parent)
 
 void TBitBtn::SetGlyph(GlyphPainter painter)
 {
-    m_glyphPainter = std::move(painter);
-    m_strips.clear();
+    m_glyph = painter ? TGlyphStrip(std::move(painter)) : TGlyphStrip();
     update();
 }
 
 QImage TBitBtn::GlyphStrip(int scale) const
 {
-    if (!m_glyphPainter)
-        return {};
-    auto found = m_strips.find(scale);
-    if (found == m_strips.end())
-        found = m_strips.emplace(scale, m_glyphPainter(scale)).first;
-    return found->second;
+    return m_glyph.At(scale);
 }
 
 void TBitBtn::SetGlyphSize(int size)
@@ -70,11 +61,11 @@ bool TBitBtn::Active() const
     return !(focus && focus->window() == window() && qobject_cast<const QAbstractButton*>(focus));
 }
 
-bool TBitBtn::DialogKey(int key, Qt::KeyboardModifiers modifiers)
+bool TBitBtn::DialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     if (!isVisible() || !isEnabled() || (modifiers & (Qt::AltModifier | Qt::ControlModifier)))
         return false;
-    if ((key == 13 && Active()) || (key == 27 && m_cancel)) {
+    if ((key == Qt::Key_Return && Active()) || (key == Qt::Key_Escape && m_cancel)) {
         click();
         return true;
     }
@@ -148,8 +139,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
     }
 
     // Glyph and caption side by side, centred together, four pixels apart.
-    const int scale = std::max(1, static_cast<int>(std::ceil(canvas.DevicePixelRatio() - 0.01)));
-    const QImage strip = GlyphStrip(scale);
+    const int scale = m_glyph.ScaleFor(canvas.DevicePixelRatio());
+    const QImage& strip = m_glyph.At(scale);
     const int gw = strip.isNull() ? 0 : m_glyphSize;
     canvas.SetFont(font());
     const PrefixedText caption = ReadPrefixes(text());
@@ -160,8 +151,9 @@ void TBitBtn::paintEvent(QPaintEvent*)
     int x = (w - gw - spacing - tw) / 2 + shift;
     if (gw > 0) {
         const int cell = isEnabled() ? 0 : 1;
-        const QImage image =
-            strip.copy(cell * m_glyphSize * scale, 0, m_glyphSize * scale, m_glyphSize * scale);
+        // Drawn in code with its transparency, the strip's cells are taken as they are.
+        const int side = m_glyphSize * scale;
+        const QImage image = strip.copy(TGlyphStrip::CellRect(cell, {side, side}));
         canvas.Draw(x, (h - m_glyphSize) / 2 + shift, image);
         x += gw + spacing;
     }

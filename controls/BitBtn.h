@@ -1,12 +1,10 @@
 #pragma once
 
+#include "controls/GlyphStrip.h"
 #include "platform/Form.h"
 
 #include <QAbstractButton>
 #include <QImage>
-
-#include <functional>
-#include <map>
 
 // The push button with a glyph beside its caption: a raised face in the button colours that
 // sinks while pressed, a black frame while it is the button Enter presses, and a dotted mark
@@ -21,7 +19,7 @@ public:
     // Draws the glyph strip, cells side by side, the first for the enabled button and the
     // second for the disabled one, at a scale of device pixels per pixel; the strips carry
     // their scale in their device pixel ratio. Each scale is drawn once, when first painted.
-    using GlyphPainter = std::function<QImage(int scale)>;
+    using GlyphPainter = TGlyphStrip::Painter;
     void SetGlyph(GlyphPainter painter);
     // The strip painted at the scale, its cells glyphSize wide.
     QImage GlyphStrip(int scale) const;
@@ -38,7 +36,7 @@ public:
     // other button of its window has the focus. It then wears the black frame.
     bool Active() const;
 
-    bool DialogKey(int key, Qt::KeyboardModifiers modifiers) override;
+    bool DialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers) override;
     QSize sizeHint() const override;
 
 protected:
@@ -51,8 +49,7 @@ private:
     // Buttons of the window show whether they are the active one: repaint them all.
     void UpdateButtons();
 
-    GlyphPainter m_glyphPainter;
-    mutable std::map<int, QImage> m_strips;
+    TGlyphStrip m_glyph;
     int m_glyphSize = 18;
     bool m_default = false;
     bool m_cancel = false;

@@ -10,12 +10,12 @@ void SetDialogLook(TShadeButton& button)
     button.SetAccelColor(clRed);
     button.SetBorderHi(clWhite);
     button.SetBorderLo(clGray);
-    button.SetBorderKind(bkHiLo);
+    button.SetBorderKind(TBorderKind::bkHiLo);
     button.SetGradientStyle(gsSVert);
     button.SetColorSteps(16);
     button.SetTextStyle(tsLowered);
     button.SetFocusKind(fkRect);
-    button.SetLayout(blGlyphLeft);
+    button.SetLayout(TButtonLayout::blGlyphLeft);
     button.SetMargin(6);
     button.SetAnimate(false);
 }

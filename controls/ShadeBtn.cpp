@@ -45,17 +45,17 @@ static void InitGlyphResources()
 
 const char* KindGlyphName(TBitBtnKind kind)
 {
-    return kKinds.at(kind).glyph;
+    return kKinds.at(static_cast<std::size_t>(kind)).glyph;
 }
 
 TModalResult KindModalResult(TBitBtnKind kind)
 {
-    return kKinds.at(kind).modalResult;
+    return kKinds.at(static_cast<std::size_t>(kind)).modalResult;
 }
 
 QImage LoadKindGlyph(TBitBtnKind kind)
 {
-    if (kind == bkCustom)
+    if (kind == TBitBtnKind::bkCustom)
         return {};
     InitGlyphResources();
     return LoadGlyph(QLatin1String(KindGlyphName(kind)));
@@ -79,9 +79,9 @@ void TShadeButton::SetKind(TBitBtnKind value)
     if (m_kind == value)
         return;
     m_kind = value;
-    if (value == bkCustom)
+    if (value == TBitBtnKind::bkCustom)
         return;
-    const KindEntry& entry = kKinds.at(value);
+    const KindEntry& entry = kKinds.at(static_cast<std::size_t>(value));
     m_confirm = entry.confirm;
     m_cancel = entry.cancel;
     SetGlyph(LoadKindGlyph(value));
@@ -114,15 +114,15 @@ void TShadeButton::Click()
 {
     Form* form = Form::HoldingForm(this);
     switch (m_kind) {
-    case bkCustom:
+    case TBitBtnKind::bkCustom:
         break;
-    case bkClose:
+    case TBitBtnKind::bkClose:
         if (form) {
             form->close();
             return;
         }
         break;
-    case bkHelp:
+    case TBitBtnKind::bkHelp:
         if (Form::ShowHelpFor(this))
             return;
         break;
@@ -136,11 +136,11 @@ void TShadeButton::Click()
     TShadeFace::Click();
 }
 
-bool TShadeButton::DialogKey(int key, Qt::KeyboardModifiers modifiers)
+bool TShadeButton::DialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     // Esc reaches the cancelling button even when it cannot take the focus.
-    const bool esc = key == 27 && m_cancel;
-    const bool enter = key == 13 && m_confirm && modifiers == Qt::NoModifier && CanFocus();
+    const bool esc = key == Qt::Key_Escape && m_cancel;
+    const bool enter = key == Qt::Key_Return && m_confirm && modifiers == Qt::NoModifier && CanFocus();
     if (!esc && !enter)
         return false;
     Click();
@@ -163,7 +163,7 @@ void TShadeButton::Paint(TCanvas& canvas)
         DrawGlyph(canvas);
     if (!Caption().isEmpty())
         DrawCaption(canvas, layout);
-    if (BorderKind() != bkNone)
+    if (BorderKind() != TBorderKind::bkNone)
         DrawBorder(canvas);
     if (m_hasFocus && m_focusKind == fkRect)
         canvas.DrawFocusRect({2, 2, width() - 2, height() - 2});

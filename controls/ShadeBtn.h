@@ -7,7 +7,8 @@
 #include <cstdint>
 
 enum TFocusKind : std::uint8_t { fkNone, fkRect, fkAccel };
-enum TBitBtnKind : std::uint8_t {
+// Scoped, as the border kinds share its prefix.
+enum class TBitBtnKind : std::uint8_t {
     bkCustom,
     bkOK,
     bkCancel,
@@ -22,7 +23,7 @@ enum TBitBtnKind : std::uint8_t {
 };
 using TModalResult = std::int16_t;
 
-// The glyph resource of a kind ("CB_OK" ...), empty for bkCustom.
+// The glyph resource of a kind ("CB_OK" ...), empty for TBitBtnKind::bkCustom.
 const char* KindGlyphName(TBitBtnKind kind);
 TModalResult KindModalResult(TBitBtnKind kind);
 // A kind's two-image glyph from the program's resources, with its sharper copies (LoadGlyph);
@@ -56,7 +57,7 @@ public:
     bool CanFocus() const;
 
     void Click() override;
-    bool DialogKey(int key, Qt::KeyboardModifiers modifiers) override;
+    bool DialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers) override;
 
     void Paint(TCanvas& canvas);
 
@@ -75,7 +76,7 @@ private:
     bool m_cancel = false;
     bool m_confirm = false;
     TFocusKind m_focusKind = fkRect;
-    TBitBtnKind m_kind = bkCustom;
+    TBitBtnKind m_kind = TBitBtnKind::bkCustom;
     TModalResult m_modalResult = 0;
     bool m_tabStop = true;
 

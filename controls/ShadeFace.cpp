@@ -3,11 +3,9 @@
 #include "platform/Text.h"
 
 #include <QEnterEvent>
-#include <QHash>
 #include <QMouseEvent>
 
 #include <algorithm>
-#include <utility>
 
 ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasGlyph, int gw, int gh,
                         TButtonLayout layout, int margin, int spacing)
@@ -19,7 +17,7 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
     TPoint& p = out.CaptionPos;
     const int m = margin;
     const int s = spacing;
-    const bool across = layout == blGlyphLeft || layout == blGlyphRight;
+    const bool across = layout == TButtonLayout::blGlyphLeft || layout == TButtonLayout::blGlyphRight;
 
     if (!hasGlyph && !hasCaption)
         return out;
@@ -31,22 +29,22 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
             return out;
         }
         switch (layout) {
-        case blGlyphLeft:
+        case TButtonLayout::blGlyphLeft:
             r.Left += m;
             p = {r.Left, (h - th) / 2};
             out.Flags |= DT_VCENTER;
             break;
-        case blGlyphRight:
+        case TButtonLayout::blGlyphRight:
             r.Right -= m;
             p = {r.Right - tw, (h - th) / 2};
             out.Flags |= DT_RIGHT | DT_VCENTER;
             break;
-        case blGlyphTop:
+        case TButtonLayout::blGlyphTop:
             r.Top += m;
             p = {(w - tw) / 2, r.Top};
             out.Flags |= DT_CENTER;
             break;
-        case blGlyphBottom:
+        case TButtonLayout::blGlyphBottom:
             r.Bottom -= m;
             p = {(w - tw) / 2, r.Bottom - th};
             out.Flags |= DT_CENTER | DT_BOTTOM;
@@ -61,16 +59,16 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
             return out;
         }
         switch (layout) {
-        case blGlyphLeft:
+        case TButtonLayout::blGlyphLeft:
             g = {m, (h - gh) / 2};
             break;
-        case blGlyphRight:
+        case TButtonLayout::blGlyphRight:
             g = {w - m - gw, (h - gh) / 2};
             break;
-        case blGlyphTop:
+        case TButtonLayout::blGlyphTop:
             g = {(w - gw) / 2, m};
             break;
-        case blGlyphBottom:
+        case TButtonLayout::blGlyphBottom:
             g = {(w - gw) / 2, h - m - gh};
             break;
         }
@@ -91,22 +89,22 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
         const int o = m >= 0 ? m : (across ? (w - gw - tw) / 3 : (h - gh - th) / 3);
         out.Flags |= DT_CENTER | DT_VCENTER;
         switch (layout) {
-        case blGlyphLeft:
+        case TButtonLayout::blGlyphLeft:
             g.X = o;
             r.Left = o + gw;
             p.X = (r.Left + r.Right - tw) / 2;
             break;
-        case blGlyphRight:
+        case TButtonLayout::blGlyphRight:
             g.X = w - gw - o;
             r.Right = g.X;
             p.X = (r.Left + r.Right - tw) / 2;
             break;
-        case blGlyphTop:
+        case TButtonLayout::blGlyphTop:
             g.Y = o;
             r.Top = o + gh;
             p.Y = (r.Top + r.Bottom - th) / 2;
             break;
-        case blGlyphBottom:
+        case TButtonLayout::blGlyphBottom:
             g.Y = h - o - gh;
             r.Bottom = g.Y;
             p.Y = (r.Top + r.Bottom - th) / 2;
@@ -118,124 +116,31 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
     // The caption the spacing after the glyph: the pair centred without a margin.
     const int o = m >= 0 ? m : (across ? (w - gw - s - tw) / 2 : (h - gh - s - th) / 2);
     switch (layout) {
-    case blGlyphLeft:
+    case TButtonLayout::blGlyphLeft:
         g.X = o;
         r.Left = o + gw + s;
         p.X = r.Left;
         out.Flags |= DT_VCENTER;
         break;
-    case blGlyphRight:
+    case TButtonLayout::blGlyphRight:
         g.X = w - gw - o;
         r.Right = g.X - s;
         p.X = r.Right - tw;
         out.Flags |= DT_RIGHT | DT_VCENTER;
         break;
-    case blGlyphTop:
+    case TButtonLayout::blGlyphTop:
         g.Y = o;
         r.Top = o + gh + s;
         p.Y = r.Top;
         out.Flags |= DT_CENTER;
         break;
-    case blGlyphBottom:
+    case TButtonLayout::blGlyphBottom:
         g.Y = h - o - gh;
         r.Bottom = g.Y - s;
         p.Y = r.Bottom - th;
         out.Flags |= DT_CENTER | DT_BOTTOM;
         break;
     }
-    return out;
-}
-
-namespace {
-
-struct LoadedGlyph {
-    QString path;
-    QImage glyph;
-    QList<QImage> sharper;
-    bool sharperRead = false; // the copies are read when a dense screen first needs them
-};
-
-// What LoadGlyph read, by name: the program's glyphs are read once, and a copy of one of them
-// is known by its cache key for as long as it is not changed.
-QHash<QString, LoadedGlyph>& LoadedGlyphs()
-{
-    static QHash<QString, LoadedGlyph> loaded;
-    return loaded;
-}
-
-constexpr int kSharperScales[] = {2, 3};
-
-} // namespace
-
-QImage LoadGlyph(const QString& name)
-{
-    QHash<QString, LoadedGlyph>& loaded = LoadedGlyphs();
-    if (const auto it = loaded.constFind(name); it != loaded.constEnd())
-        return it->glyph;
-    const QString path = QStringLiteral(":/glyphs/") + name;
-    LoadedGlyph entry{path, QImage(path + QStringLiteral(".xpm")), {}};
-    // Not kept when missing: the resources holding it may not be registered yet.
-    if (entry.glyph.isNull())
-        return {};
-    loaded.insert(name, entry);
-    return entry.glyph;
-}
-
-QList<QImage> SharperGlyphs(const QImage& glyph)
-{
-    if (glyph.isNull())
-        return {};
-    for (LoadedGlyph& entry : LoadedGlyphs()) {
-        if (entry.glyph.cacheKey() != glyph.cacheKey())
-            continue;
-        if (!entry.sharperRead) {
-            entry.sharperRead = true;
-            for (const int scale : kSharperScales) {
-                const QImage sharper(entry.path + QStringLiteral("@%1x.xpm").arg(scale));
-                if (!sharper.isNull())
-                    entry.sharper << sharper;
-            }
-        }
-        return entry.sharper;
-    }
-    return {};
-}
-
-QImage MakeDisabledGlyph(const QImage& glyph, int size, int offset)
-{
-    QImage out(size, size, QImage::Format_RGB32);
-    out.fill(ToQColor(clBtnFace));
-    const QRgb black = qRgb(0, 0, 0);
-    const QRgb hi = ToQColor(clBtnHighlight).rgb();
-    const QRgb shadow = ToQColor(clBtnShadow).rgb();
-    // The highlight first, down and to the right, then the shadow over it.
-    for (int pass = 0; pass < 2; ++pass) {
-        const int d = pass == 0 ? offset : 0;
-        for (int y = 0; y < glyph.height(); ++y)
-            for (int x = 0; x < glyph.width(); ++x)
-                if ((glyph.pixel(x, y) & 0xFFFFFF) == (black & 0xFFFFFF) && out.valid(x + d, y + d))
-                    out.setPixel(x + d, y + d, pass == 0 ? hi : shadow);
-    }
-    return out;
-}
-
-QImage GlyphCell(const QImage& glyph, int k)
-{
-    const int size = glyph.height();
-    QImage out(size, size, QImage::Format_ARGB32);
-    out.fill(Qt::transparent);
-    if (glyph.isNull())
-        return out;
-    const QRgb transparent = glyph.pixel(0, glyph.height() - 1) & 0xFFFFFF;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const int sx = k * size + x;
-            if (!glyph.valid(sx, y))
-                continue;
-            const QRgb c = glyph.pixel(sx, y) & 0xFFFFFF;
-            if (c != transparent)
-                out.setPixel(x, y, 0xFF000000 | c);
-        }
     return out;
 }
 
@@ -394,61 +299,47 @@ void TShadeFace::SetColor(TColor value)
     Changed();
 }
 
+namespace {
+
+QImage Rgb32(const QImage& image)
+{
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+}
+
+QList<QImage> Rgb32(const QList<QImage>& images)
+{
+    QList<QImage> out;
+    for (const QImage& image : images)
+        out << Rgb32(image);
+    return out;
+}
+
+} // namespace
+
 void TShadeFace::SetGlyph(const QImage& value)
 {
     SetGlyph(value, {});
     // Its sharper copies, if it has any, are looked up once a dense screen asks for them.
-    m_sharperFrom = value;
+    m_glyph.FindCopiesLater([value] { return Rgb32(SharperGlyphs(value)); });
 }
 
 void TShadeFace::SetGlyph(const QImage& value, const QList<QImage>& sharper)
 {
-    m_glyph = value.isNull() ? QImage() : value.convertToFormat(QImage::Format_RGB32);
-    m_sharper.clear();
-    m_sharperFrom = QImage();
-    if (!m_glyph.isNull())
-        m_numGlyphs = std::clamp(m_glyph.width() / m_glyph.height(), 1, 4);
-    AddSharper(sharper);
+    m_glyph = TGlyphStrip(Rgb32(value), Rgb32(sharper));
+    if (!m_glyph.IsNull())
+        m_numGlyphs = std::clamp(Glyph().width() / Glyph().height(), 1, 4);
     Changed();
-}
-
-void TShadeFace::AddSharper(const QList<QImage>& sharper)
-{
-    if (!m_glyph.isNull()) {
-        for (const QImage& strip : sharper) {
-            const int scale = strip.height() / m_glyph.height();
-            const bool fits = scale >= 2 && strip.size() == m_glyph.size() * scale;
-            const bool known = std::any_of(m_sharper.begin(), m_sharper.end(),
-                                           [scale](const SharperGlyph& s) { return s.scale == scale; });
-            if (fits && !known)
-                m_sharper.push_back({scale, strip.convertToFormat(QImage::Format_RGB32)});
-        }
-        std::sort(m_sharper.begin(), m_sharper.end(),
-                  [](const SharperGlyph& a, const SharperGlyph& b) { return a.scale < b.scale; });
-    }
-}
-
-void TShadeFace::ResolveSharper() const
-{
-    if (m_sharperFrom.isNull())
-        return;
-    const QImage from = std::exchange(m_sharperFrom, QImage());
-    const_cast<TShadeFace*>(this)->AddSharper(SharperGlyphs(from));
 }
 
 QList<int> TShadeFace::GlyphScales() const
 {
-    ResolveSharper();
-    QList<int> scales;
-    for (const SharperGlyph& s : m_sharper)
-        scales << s.scale;
-    return scales;
+    return m_glyph.Scales();
 }
 
 void TShadeFace::SetNumGlyphs(int value)
 {
     m_numGlyphs = std::clamp(value, 1, 4);
-    if (!m_glyph.isNull())
+    if (!m_glyph.IsNull())
         Changed();
 }
 
@@ -473,7 +364,7 @@ void TShadeFace::PaintFlat(TCanvas& canvas)
 ButtonLayout TShadeFace::CalcLayout(TCanvas& canvas) const
 {
     const bool hasCaption = !m_caption.isEmpty();
-    const bool hasGlyph = !m_glyph.isNull();
+    const bool hasGlyph = !m_glyph.IsNull();
     int tw = 0;
     int th = 0;
     if (hasCaption) {
@@ -481,8 +372,8 @@ ButtonLayout TShadeFace::CalcLayout(TCanvas& canvas) const
         tw = canvas.TextWidth(m_caption);
         th = canvas.TextHeight(QStringLiteral("H"));
     }
-    const int gw = hasGlyph ? m_glyph.width() / m_numGlyphs : 0;
-    const int gh = hasGlyph ? m_glyph.height() : 0;
+    const int gw = hasGlyph ? Glyph().width() / m_numGlyphs : 0;
+    const int gh = hasGlyph ? Glyph().height() : 0;
     return ::CalcLayout(width(), height(), hasCaption, tw, th, hasGlyph, gw, gh, m_layout, m_margin,
                         m_spacing);
 }
@@ -502,61 +393,39 @@ ButtonLayout TShadeFace::CurrentLayout() const
     return CalcLayout(canvas);
 }
 
-QImage TShadeFace::StateCell(const QImage& strip, int scale) const
+QImage TShadeFace::StateCell(int scale) const
 {
+    const QImage& strip = m_glyph.At(scale);
     if (LooksEnabled()) {
         int k = 0;
         if (m_numGlyphs >= 3 && ShowsPressed())
             k = 2;
         else if (m_numGlyphs == 4 && m_mouseInside)
             k = 3;
-        return GlyphCell(strip, k);
+        return TGlyphStrip::Cell(strip, k);
     }
     if (m_numGlyphs >= 2)
-        return GlyphCell(strip, 1);
+        return TGlyphStrip::Cell(strip, 1);
     // The embossed copy stands off by one pixel of the plain strip, however many device pixels.
-    QImage cell = MakeDisabledGlyph(strip, strip.height(), scale);
+    const QImage cell = TGlyphStrip::MakeDisabledGlyph(strip, strip.height(), scale);
     // Without a gradient the embossed image keeps its button-face square.
-    if (m_gradientStyle != gsNone) {
-        cell = cell.convertToFormat(QImage::Format_ARGB32);
-        const QRgb transparent = strip.pixel(0, strip.height() - 1) & 0xFFFFFF;
-        for (int y = 0; y < cell.height(); ++y)
-            for (int x = 0; x < cell.width(); ++x)
-                if ((cell.pixel(x, y) & 0xFFFFFF) == transparent)
-                    cell.setPixel(x, y, 0);
-    }
-    return cell;
+    if (m_gradientStyle == gsNone)
+        return cell;
+    return TGlyphStrip::WithoutColor(cell, TGlyphStrip::TransparentColor(strip));
 }
 
 void TShadeFace::DrawGlyph(TCanvas& canvas)
 {
+    // Below one and a half the plain strip, blown up as the screen likes; above, a copy
+    // drawn into the square the plain strip's image takes.
     const qreal ratio = canvas.DevicePixelRatio();
-    const SharperGlyph* source = nullptr;
-    if (ratio >= 1.5)
-        ResolveSharper();
-    // Below one and a half the plain strip, blown up as the screen likes; above, the copy at
-    // the ratio or the smallest finer one, or the finest there is.
-    if (ratio >= 1.5 && !m_sharper.empty()) {
-        source = &m_sharper.back();
-        for (const SharperGlyph& s : m_sharper)
-            if (s.scale >= ratio - 0.01) {
-                source = &s;
-                break;
-            }
-    }
-    if (!source) {
-        canvas.Draw(m_glyphPos.X, m_glyphPos.Y, StateCell(m_glyph, 1));
+    const int scale = m_glyph.ScaleFor(ratio);
+    if (scale == 1) {
+        canvas.Draw(m_glyphPos.X, m_glyphPos.Y, StateCell(1));
         return;
     }
-    QImage cell = StateCell(source->strip, source->scale);
-    const int side = m_glyph.height();
-    const int pixels = qRound(side * ratio);
-    if (pixels != cell.height())
-        cell = cell.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                   .scaled(pixels, pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Drawn into the square the plain strip's image takes.
-    cell.setDevicePixelRatio(static_cast<qreal>(pixels) / side);
-    canvas.Draw(m_glyphPos.X, m_glyphPos.Y, cell);
+    canvas.Draw(m_glyphPos.X, m_glyphPos.Y,
+                TGlyphStrip::FitToRatio(StateCell(scale), Glyph().height(), ratio));
 }
 
 void TShadeFace::DrawCaption(TCanvas& canvas, const ButtonLayout& layout)
@@ -616,9 +485,9 @@ void TShadeFace::DrawBorder(TCanvas& canvas)
         DrawEdges(canvas, m_borderKind, m_pressed);
         return;
     }
-    if (m_borderKind == bkColor) {
+    if (m_borderKind == TBorderKind::bkColor) {
         if (m_mouseInside)
-            DrawEdges(canvas, bkColor, false);
+            DrawEdges(canvas, TBorderKind::bkColor, false);
         return;
     }
     if (m_pressed || m_mouseInside)
@@ -648,7 +517,8 @@ void TShadeFace::MouseDown()
     if (!LooksEnabled())
         return;
     m_pressed = true;
-    if ((!m_glyph.isNull() && m_numGlyphs > 2) || m_borderKind == bkLitDim || m_borderKind == bkHiLo)
+    if ((!m_glyph.IsNull() && m_numGlyphs > 2) || m_borderKind == TBorderKind::bkLitDim ||
+        m_borderKind == TBorderKind::bkHiLo)
         Changed();
 }
 
@@ -657,7 +527,8 @@ void TShadeFace::MouseUp()
     m_pressed = false;
     if (!LooksEnabled())
         return;
-    if ((!m_glyph.isNull() && m_numGlyphs > 2) || m_borderKind == bkLitDim || m_borderKind == bkHiLo)
+    if ((!m_glyph.IsNull() && m_numGlyphs > 2) || m_borderKind == TBorderKind::bkLitDim ||
+        m_borderKind == TBorderKind::bkHiLo)
         Changed();
 }
 
@@ -693,7 +564,7 @@ void TShadeFace::enterEvent(QEnterEvent* event)
     if (!LooksEnabled())
         return;
     m_mouseInside = true;
-    if ((!m_glyph.isNull() && m_numGlyphs == 4) || (m_animate && m_borderKind != bkNone))
+    if ((!m_glyph.IsNull() && m_numGlyphs == 4) || (m_animate && m_borderKind != TBorderKind::bkNone))
         Changed();
 }
 
@@ -704,7 +575,7 @@ void TShadeFace::leaveEvent(QEvent* event)
     m_mouseInside = false;
     if (!LooksEnabled())
         return;
-    if ((m_animate && m_borderKind != bkNone) || (!m_glyph.isNull() && m_numGlyphs == 4))
+    if ((m_animate && m_borderKind != TBorderKind::bkNone) || (!m_glyph.IsNull() && m_numGlyphs == 4))
         Changed();
 }
 

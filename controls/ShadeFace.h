@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/GlyphStrip.h"
 #include "controls/ShadePaint.h"
 #include "platform/Form.h"
 
@@ -10,9 +11,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <vector>
-
-enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 
 // Where a button face puts its glyph and caption.
 struct ButtonLayout {
@@ -26,22 +24,6 @@ struct ButtonLayout {
 // without one) on a w x h face; margin and spacing below 0 centre or spread.
 ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasGlyph, int gw, int gh,
                         TButtonLayout layout, int margin, int spacing);
-
-// A glyph strip of the program's resources, ":/glyphs/NAME.xpm"; empty when it is missing.
-// Its sharper copies for dense screens, NAME@2x.xpm and NAME@3x.xpm, come with it: a face
-// given this picture draws from them where the screen has the pixels.
-QImage LoadGlyph(const QString& name);
-// The sharper copies LoadGlyph keeps for a picture it returned; none for any other picture,
-// nor for one changed since.
-QList<QImage> SharperGlyphs(const QImage& glyph);
-
-// The embossed copy of a glyph for the disabled look: its pure black pixels in the button
-// shadow colour over a highlight offset pixels to the lower right, on the button face.
-QImage MakeDisabledGlyph(const QImage& glyph, int size, int offset = 1);
-
-// Image k of a strip of square glyph images, its transparent pixels (those of the strip's
-// bottom-left colour) cleared; what lies beyond the strip is transparent too.
-QImage GlyphCell(const QImage& glyph, int k);
 
 // The face the shaded button and the shaded speed button share: the gradient, the glyph
 // with up to four images, the caption and the one-pixel border. Every setter repaints at
@@ -71,7 +53,7 @@ public:
     void SetColorFore(TColor value);
     int ColorSteps() const { return m_colorSteps; }
     void SetColorSteps(std::int16_t value);
-    const QImage& Glyph() const { return m_glyph; }
+    const QImage& Glyph() const { return m_glyph.Image(); }
     // With the sharper copies LoadGlyph keeps for the picture, when it is one of its own.
     void SetGlyph(const QImage& value);
     // With copies of the strip drawn at 2, 3 ... device pixels per pixel; a copy whose size is
@@ -158,30 +140,21 @@ protected:
 
 private:
     // The image a paint shows for the face's state, cut from the strip or one of its copies.
-    QImage StateCell(const QImage& strip, int scale) const;
+    QImage StateCell(int scale) const;
 
     TColor m_accelColor = 0x0000FF;
     bool m_animate = false;
     TColor m_borderColor = 0x0000FF;
     TColor m_borderHi = 0xFFFFFF;
     TColor m_borderLo = 0x000000;
-    TBorderKind m_borderKind = bkHiLo;
+    TBorderKind m_borderKind = TBorderKind::bkHiLo;
     QString m_caption;
     TColor m_colorBack = 0xC0C0C0;
     TColor m_colorFore = ShadeFaceColor;
     std::int16_t m_colorSteps = 16;
-    QImage m_glyph;
-    struct SharperGlyph {
-        int scale;
-        QImage strip;
-    };
-    std::vector<SharperGlyph> m_sharper; // by scale, smallest first
-    // The glyph as given, while its sharper copies are still to be looked up.
-    mutable QImage m_sharperFrom;
-    void AddSharper(const QList<QImage>& sharper);
-    void ResolveSharper() const;
+    TGlyphStrip m_glyph; // held as 32-bit RGB, its copies too
     TGradientStyle m_gradientStyle = gsSVert;
-    TButtonLayout m_layout = blGlyphLeft;
+    TButtonLayout m_layout = TButtonLayout::blGlyphLeft;
     std::int16_t m_margin = -1;
     int m_numGlyphs = 1;
     std::int16_t m_spacing = -1;

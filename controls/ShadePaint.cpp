@@ -60,7 +60,7 @@ void DrawBottomRightEdge(TCanvas& canvas, TColor color, const TRect& r)
 
 void DrawBorderEdges(TCanvas& canvas, TBorderKind kind, const BorderPair& colors, const TRect& rect)
 {
-    if (kind == bkNone)
+    if (kind == TBorderKind::bkNone)
         return;
     DrawTopLeftEdge(canvas, colors.TopLeft, rect);
     DrawBottomRightEdge(canvas, colors.BottomRight, rect);
@@ -69,16 +69,16 @@ void DrawBorderEdges(TCanvas& canvas, TBorderKind kind, const BorderPair& colors
 BorderPair BorderColors(TBorderKind kind, bool sunken, TColor borderColor, TColor borderHi, TColor borderLo)
 {
     switch (kind) {
-    case bkNone:
+    case TBorderKind::bkNone:
         return {};
-    case bkColor:
+    case TBorderKind::bkColor:
         return {borderColor, borderColor};
-    case bkLitDim: {
+    case TBorderKind::bkLitDim: {
         const TColor lit = LightenColor(borderColor, 1.25);
         const TColor dim = DarkenColor(borderColor, 1.25);
         return sunken ? BorderPair{dim, lit} : BorderPair{lit, dim};
     }
-    case bkHiLo:
+    case TBorderKind::bkHiLo:
         return sunken ? BorderPair{borderLo, borderHi} : BorderPair{borderHi, borderLo};
     }
     return {};

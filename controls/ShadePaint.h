@@ -10,7 +10,8 @@
 
 enum TGradientStyle : std::uint8_t { gsNone, gsSVert, gsSHorz, gsDVert, gsDHorz };
 enum TTextStyle : std::uint8_t { tsNone, tsRaised, tsLowered };
-enum TBorderKind : std::uint8_t { bkNone, bkColor, bkLitDim, bkHiLo };
+// Scoped, as the bitmap button kinds share its prefix.
+enum class TBorderKind : std::uint8_t { bkNone, bkColor, bkLitDim, bkHiLo };
 enum TVAlignment : std::uint8_t { vaTop, vaBottom, vaMiddle };
 
 // The face of every shaded control unless told otherwise.
@@ -34,7 +35,7 @@ TColor DarkenColor(TColor color, double factor);
 
 void DrawTopLeftEdge(TCanvas& canvas, TColor color, const TRect& rect);
 void DrawBottomRightEdge(TCanvas& canvas, TColor color, const TRect& rect);
-// Both edges of a border; nothing for bkNone.
+// Both edges of a border; nothing for TBorderKind::bkNone.
 void DrawBorderEdges(TCanvas& canvas, TBorderKind kind, const BorderPair& colors, const TRect& rect);
 
 BorderPair BorderColors(TBorderKind kind, bool sunken, TColor borderColor, TColor borderHi, TColor borderLo);

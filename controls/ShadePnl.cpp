@@ -140,7 +140,7 @@ bool TShadePanel::CanFocus() const
 TRect TShadePanel::CaptionRect() const
 {
     TRect r = TRect::From(rect());
-    const int inset = m_borderKind != bkNone ? 3 : 2;
+    const int inset = m_borderKind != TBorderKind::bkNone ? 3 : 2;
     InflateRect(r, -inset, -inset);
     return r;
 }
@@ -178,7 +178,7 @@ void TShadePanel::Paint(TCanvas& canvas)
         canvas.SetBrushStyle(BrushStyle::Clear);
         DrawStyledCaption(canvas, m_caption, r, CaptionFlags(), m_textStyle, CanFocus());
     }
-    if (m_borderKind != bkNone)
+    if (m_borderKind != TBorderKind::bkNone)
         DrawBorderEdges(canvas, m_borderKind,
                         BorderColors(m_borderKind, false, m_borderColor, m_borderHi, m_borderLo),
                         TRect::From(rect()));

@@ -73,7 +73,7 @@ private:
     TColor m_borderColor = 0x000000;
     TColor m_borderHi = 0xFFFFFF;
     TColor m_borderLo = 0x808080;
-    TBorderKind m_borderKind = bkHiLo;
+    TBorderKind m_borderKind = TBorderKind::bkHiLo;
     QString m_caption;
     std::int16_t m_colorSteps = 64;
     TColor m_colorFore = ShadeFaceColor;

@@ -2,8 +2,6 @@
 
 #include <QPaintEvent>
 
-using namespace ShadeSpd;
-
 TShadeSpeed::TShadeSpeed(QWidget* parent) : TShadeFace(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -12,9 +10,9 @@ TShadeSpeed::TShadeSpeed(QWidget* parent) : TShadeFace(parent)
 QAccessible::Role TShadeSpeed::AccessibleRole() const
 {
     switch (m_style) {
-    case ShadeSpd::ssCheck:
+    case TSpeedStyle::ssCheck:
         return QAccessible::CheckBox;
-    case ShadeSpd::ssRadio:
+    case TSpeedStyle::ssRadio:
         return QAccessible::RadioButton;
     default:
         return QAccessible::Button;
@@ -24,7 +22,7 @@ QAccessible::Role TShadeSpeed::AccessibleRole() const
 void TShadeSpeed::AddAccessibleState(QAccessible::State& state) const
 {
     TShadeFace::AddAccessibleState(state);
-    if (m_style != ShadeSpd::ssButton) {
+    if (m_style != TSpeedStyle::ssButton) {
         state.checkable = true;
         state.checked = m_down;
     }
@@ -35,12 +33,12 @@ void TShadeSpeed::SetDown(bool value)
     if (m_down != value)
         NotifyAccessibleState(this);
     m_down = value;
-    if (m_style == ssButton)
+    if (m_style == TSpeedStyle::ssButton)
         return;
-    if (m_style == ssRadio && value && parentWidget()) {
+    if (m_style == TSpeedStyle::ssRadio && value && parentWidget()) {
         for (QObject* child : parentWidget()->children()) {
             auto* sibling = qobject_cast<TShadeSpeed*>(child);
-            if (sibling && sibling != this && sibling->m_style == ssRadio)
+            if (sibling && sibling != this && sibling->m_style == TSpeedStyle::ssRadio)
                 sibling->SetDown(false);
         }
     }
@@ -57,10 +55,10 @@ void TShadeSpeed::SetStyle(TSpeedStyle value)
 
 void TShadeSpeed::Click()
 {
-    if (m_style == ssCheck) {
+    if (m_style == TSpeedStyle::ssCheck) {
         m_down = !m_down;
         Changed();
-    } else if (m_style == ssRadio) {
+    } else if (m_style == TSpeedStyle::ssRadio) {
         SetDown(true);
     }
     TShadeFace::Click();
@@ -68,15 +66,15 @@ void TShadeSpeed::Click()
 
 bool TShadeSpeed::ShowsPressed() const
 {
-    return m_pressed || (m_style != ssButton && m_down);
+    return m_pressed || (m_style != TSpeedStyle::ssButton && m_down);
 }
 
 void TShadeSpeed::DrawBorder(TCanvas& canvas)
 {
-    if (m_style != ssButton && m_down) {
+    if (m_style != TSpeedStyle::ssButton && m_down) {
         // A button that stays down always shows it, even without a border of its own.
-        const bool hiLo = BorderKind() == bkNone || BorderKind() == bkHiLo;
-        DrawEdges(canvas, hiLo ? bkHiLo : bkLitDim, true);
+        const bool hiLo = BorderKind() == TBorderKind::bkNone || BorderKind() == TBorderKind::bkHiLo;
+        DrawEdges(canvas, hiLo ? TBorderKind::bkHiLo : TBorderKind::bkLitDim, true);
         return;
     }
     TShadeFace::DrawBorder(canvas);
@@ -93,7 +91,7 @@ void TShadeSpeed::Paint(TCanvas& canvas)
         DrawGlyph(canvas);
     if (!Caption().isEmpty())
         DrawCaption(canvas, layout);
-    if (BorderKind() != bkNone || m_style != ssButton)
+    if (BorderKind() != TBorderKind::bkNone || m_style != TSpeedStyle::ssButton)
         DrawBorder(canvas);
 }
 

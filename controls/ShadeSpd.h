@@ -4,18 +4,13 @@
 
 #include <cstdint>
 
-namespace ShadeSpd {
-// The shaded speed button's own styles; the style speed button has an enumeration of the
-// same name of its own.
-enum TSpeedStyle : std::uint8_t { ssButton, ssCheck, ssRadio };
-} // namespace ShadeSpd
-
 // The shaded speed button: the shaded face without the keyboard focus, as a plain button, a
 // check button that toggles or a radio button that releases the radio buttons of its parent.
 class TShadeSpeed : public TShadeFace {
     Q_OBJECT
 public:
-    using TSpeedStyle = ShadeSpd::TSpeedStyle;
+    // Its own styles; the style speed button has an enumeration of the same name of its own.
+    enum class TSpeedStyle : std::uint8_t { ssButton, ssCheck, ssRadio };
 
     explicit TShadeSpeed(QWidget* parent = nullptr);
 
@@ -40,5 +35,5 @@ protected:
 
 private:
     bool m_down = false;
-    TSpeedStyle m_style = ShadeSpd::ssButton;
+    TSpeedStyle m_style = TSpeedStyle::ssButton;
 };

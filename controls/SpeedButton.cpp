@@ -13,10 +13,9 @@ struct Placement {
 };
 
 // Glyph (gw x gh) and caption (tw x th) on a w x h face; an absent part has size 0.
-Placement Place(int w, int h, int gw, int gh, int tw, int th, TSpeedButton::TButtonLayout layout, int margin,
-                int spacing)
+Placement Place(int w, int h, int gw, int gh, int tw, int th, TButtonLayout layout, int margin, int spacing)
 {
-    const bool across = layout == TSpeedButton::blGlyphLeft || layout == TSpeedButton::blGlyphRight;
+    const bool across = layout == TButtonLayout::blGlyphLeft || layout == TButtonLayout::blGlyphRight;
     const int room = across ? w : h;
     const int ga = across ? gw : gh;
     const int ta = across ? tw : th;
@@ -33,7 +32,7 @@ Placement Place(int w, int h, int gw, int gh, int tw, int th, TSpeedButton::TBut
     }
     int glyphAlong = m;
     int textAlong = m + ga + s;
-    if (layout == TSpeedButton::blGlyphRight || layout == TSpeedButton::blGlyphBottom) {
+    if (layout == TButtonLayout::blGlyphRight || layout == TButtonLayout::blGlyphBottom) {
         glyphAlong = room - m - ga;
         textAlong = glyphAlong - s - ta;
     }
@@ -94,10 +93,8 @@ void TSpeedButton::SetFontColor(TColor value)
 
 void TSpeedButton::SetGlyph(const QImage& value)
 {
-    m_glyph = value;
     // A sharper copy belongs to the picture it was drawn with.
-    m_sharper = QImage();
-    m_sharperScale = 0;
+    m_glyph = TGlyphStrip(value);
     update();
 }
 
@@ -209,24 +206,15 @@ void TSpeedButton::ButtonPressed(int groupIndex, TSpeedButton* sender)
 
 void TSpeedButton::SetSharperGlyph(const QImage& strip)
 {
-    const int scale = m_glyph.isNull() || strip.isNull() ? 0 : strip.height() / m_glyph.height();
-    const bool fits = scale >= 2 && strip.size() == m_glyph.size() * scale;
-    m_sharper = fits ? strip : QImage();
-    m_sharperScale = fits ? scale : 0;
+    m_glyph.SetCopies({strip});
     update();
 }
 
-QImage TSpeedButton::GlyphImage(TButtonState state) const
+QImage TSpeedButton::StateCell(int scale, TButtonState state) const
 {
-    return GlyphCell(m_glyph, 1, state);
-}
-
-QImage TSpeedButton::GlyphCell(const QImage& strip, int scale, TButtonState state) const
-{
+    const QImage& strip = m_glyph.At(scale);
     if (strip.isNull())
         return {};
-    const int cellWidth = strip.width() / m_numGlyphs;
-    const int h = strip.height();
     int index = 0;
     switch (state) {
     case bsUp:
@@ -245,36 +233,12 @@ QImage TSpeedButton::GlyphCell(const QImage& strip, int scale, TButtonState stat
     const bool generateDisabled = state == bsDisabled && index >= m_numGlyphs;
     if (index >= m_numGlyphs)
         index = 0;
-
-    const QRgb transparent = strip.pixel(0, h - 1) & 0xFFFFFF;
-    QImage cell(cellWidth, h, QImage::Format_ARGB32);
-    cell.fill(Qt::transparent);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < cellWidth; ++x) {
-            const QRgb c = strip.pixel(index * cellWidth + x, y) & 0xFFFFFF;
-            if (c != transparent)
-                cell.setPixel(x, y, 0xFF000000 | c);
-        }
+    const QImage cell = TGlyphStrip::Cell(strip, index, strip.width() / m_numGlyphs);
     if (!generateDisabled)
         return cell;
-
-    // Without a greyed image of its own, the dark parts of the glyph are embossed: shadow
-    // over a highlight one pixel down and to the right (scale device pixels).
-    QImage embossed(cellWidth, h, QImage::Format_ARGB32);
-    embossed.fill(Qt::transparent);
-    const QRgb hi = 0xFF000000 | (ToQColor(clBtnHighlight).rgb() & 0xFFFFFF);
-    const QRgb shadow = 0xFF000000 | (ToQColor(clBtnShadow).rgb() & 0xFFFFFF);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < cellWidth; ++x) {
-                const QRgb c = cell.pixel(x, y);
-                if (qAlpha(c) == 0 || qGray(c) >= 192)
-                    continue;
-                const int d = pass == 0 ? scale : 0;
-                if (embossed.valid(x + d, y + d))
-                    embossed.setPixel(x + d, y + d, pass == 0 ? hi : shadow);
-            }
-    return embossed;
+    // Without a greyed image of its own, the dark parts of the glyph are etched, one pixel
+    // (scale device pixels) apart.
+    return TGlyphStrip::EtchedCell(cell, scale);
 }
 
 void TSpeedButton::Paint(TCanvas& canvas)
@@ -318,10 +282,10 @@ void TSpeedButton::Paint(TCanvas& canvas)
 
     canvas.SetFont(font());
     // On a dense screen the sharper strip, placed as the plain one would be.
-    const bool sharp = m_sharperScale > 0 && canvas.DevicePixelRatio() >= 1.5;
-    QImage glyph = sharp ? GlyphCell(m_sharper, m_sharperScale, state) : GlyphImage(state);
-    if (sharp)
-        glyph.setDevicePixelRatio(m_sharperScale);
+    const int scale = m_glyph.ScaleFor(canvas.DevicePixelRatio());
+    QImage glyph = StateCell(scale, state);
+    if (scale > 1)
+        glyph.setDevicePixelRatio(scale);
     const QSize glyphSize = glyph.deviceIndependentSize().toSize();
     const PrefixedText text = ReadPrefixes(m_caption);
     const bool hasCaption = !text.text.isEmpty();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/GlyphStrip.h"
 #include "platform/Accessible.h"
 #include "platform/Canvas.h"
 
@@ -19,8 +20,6 @@ enum TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 class TSpeedButton : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
-    enum TButtonLayout : std::uint8_t { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
-
     explicit TSpeedButton(QWidget* parent = nullptr);
 
     const QString& Caption() const { return m_caption; }
@@ -29,7 +28,7 @@ public:
     void SetFontColor(TColor value);
     // A strip of NumGlyphs images of equal width side by side: up, disabled, pressed and
     // latched down. The colour of its bottom left pixel is transparent.
-    const QImage& Glyph() const { return m_glyph; }
+    const QImage& Glyph() const { return m_glyph.Image(); }
     void SetGlyph(const QImage& value);
     // The same strip drawn at a whole multiple of its size, painted instead on a dense screen;
     // a strip of another shape is refused.
@@ -88,18 +87,15 @@ protected:
 
 private:
     void NotifyGroup();
-    QImage GlyphImage(TButtonState state) const;
-    // The cell for the state from a strip drawn scale device pixels per pixel.
-    QImage GlyphCell(const QImage& strip, int scale, TButtonState state) const;
+    // The cell for the state from the strip drawn scale device pixels per pixel.
+    QImage StateCell(int scale, TButtonState state) const;
     void SetPressedLook(bool value);
 
     QString m_caption;
     TColor m_fontColor = clWindowText;
-    QImage m_glyph;
-    QImage m_sharper;
-    int m_sharperScale = 0;
+    TGlyphStrip m_glyph;
     int m_numGlyphs = 1;
-    TButtonLayout m_layout = blGlyphLeft;
+    TButtonLayout m_layout = TButtonLayout::blGlyphLeft;
     int m_margin = -1;
     int m_spacing = 4;
     int m_groupIndex = 0;

@@ -3,8 +3,6 @@
 #include <QEnterEvent>
 #include <QPainter>
 
-using namespace StylSped;
-
 // The two-pixel groove a flat button with a separator draws on its parent.
 class TSeparatorMark : public QWidget {
 public:
@@ -59,9 +57,9 @@ void TStyleSpeed::Paint(TCanvas& canvas)
     const int h = height();
     const bool down = State() == bsDown || State() == bsExclusive;
     switch (m_style) {
-    case sbSpeed:
+    case TSpeedStyle::sbSpeed:
         break;
-    case sbWin95:
+    case TSpeedStyle::sbWin95:
         canvas.SetPenColor(clBtnHighlight);
         if (down) {
             canvas.MoveTo(w - 1, 1);
@@ -79,7 +77,7 @@ void TStyleSpeed::Paint(TCanvas& canvas)
             canvas.SetPixel(1, h - 2, clBtnShadow);
         }
         break;
-    case sbFlat:
+    case TSpeedStyle::sbFlat:
         canvas.SetPenColor(clBtnFace);
         Outline(canvas, 1, 1, w - 1, h - 1);
         if (!m_mouseInside && !down) {
@@ -102,7 +100,7 @@ void TStyleSpeed::Paint(TCanvas& canvas)
 
 void TStyleSpeed::PlaceSeparator()
 {
-    const bool wanted = m_style == sbFlat && m_seperator && parentWidget();
+    const bool wanted = m_style == TSpeedStyle::sbFlat && m_separator && parentWidget();
     if (!wanted) {
         if (m_mark)
             m_mark->hide();
@@ -127,7 +125,7 @@ void TStyleSpeed::ButtonPressed(int groupIndex, TSpeedButton* sender)
 void TStyleSpeed::enterEvent(QEnterEvent* event)
 {
     TSpeedButton::enterEvent(event);
-    if (m_style == sbFlat) {
+    if (m_style == TSpeedStyle::sbFlat) {
         m_mouseInside = true;
         update();
     }
@@ -136,7 +134,7 @@ void TStyleSpeed::enterEvent(QEnterEvent* event)
 void TStyleSpeed::leaveEvent(QEvent* event)
 {
     TSpeedButton::leaveEvent(event);
-    if (m_style == sbFlat) {
+    if (m_style == TSpeedStyle::sbFlat) {
         m_mouseInside = false;
         update();
     }

@@ -6,12 +6,6 @@
 
 #include <cstdint>
 
-namespace StylSped {
-// The style speed button's edge styles; the shaded speed button has an enumeration of the
-// same name of its own.
-enum TSpeedStyle : std::uint8_t { sbSpeed, sbWin95, sbFlat };
-} // namespace StylSped
-
 class TSeparatorMark;
 
 // The speed button with a choice of edge over its face: the classic one, the raised edge of
@@ -21,8 +15,8 @@ class TSeparatorMark;
 class TStyleSpeed : public TSpeedButton {
     Q_OBJECT
 public:
-    using TSpeedStyle = StylSped::TSpeedStyle;
-    using enum StylSped::TSpeedStyle;
+    // Its edge styles; the shaded speed button has an enumeration of the same name of its own.
+    enum class TSpeedStyle : std::uint8_t { sbSpeed, sbWin95, sbFlat };
 
     explicit TStyleSpeed(QWidget* parent = nullptr);
     ~TStyleSpeed() override;
@@ -32,8 +26,9 @@ public:
     // Plain fields: the next group notification or paint reads them.
     bool BoldOnDown() const { return m_boldOnDown; }
     void SetBoldOnDown(bool value) { m_boldOnDown = value; }
-    bool Seperator() const { return m_seperator; }
-    void SetSeperator(bool value) { m_seperator = value; }
+    // The property keeps its published spelling.
+    bool Seperator() const { return m_separator; }
+    void SetSeperator(bool value) { m_separator = value; }
 
     bool MouseInside() const { return m_mouseInside; }
 
@@ -51,9 +46,9 @@ protected:
 private:
     void PlaceSeparator();
 
-    TSpeedStyle m_style = sbSpeed;
+    TSpeedStyle m_style = TSpeedStyle::sbSpeed;
     bool m_boldOnDown = false;
-    bool m_seperator = false;
+    bool m_separator = false;
     bool m_mouseInside = false;
     // The groove lives on the parent, so that the parent's own repaints keep it.
     QPointer<TSeparatorMark> m_mark;

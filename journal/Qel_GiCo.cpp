@@ -250,7 +250,7 @@ void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
         auto* b = SpeedButton<TStyleSpeed>(gbSemi, names[i], {8, 111 - 18 * i, 65, 19},
                                            QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]),
                                            11, i + 1, clNavy);
-        b->SetStyle(TStyleSpeed::sbWin95);
+        b->SetStyle(TStyleSpeed::TSpeedStyle::sbWin95);
         connect(b, &TSpeedButton::OnClick, this, [this, tag = i + 1] { ssSeme_1Click(tag); });
         ssSeme[static_cast<std::size_t>(i)] = b;
     }

@@ -103,10 +103,10 @@ TfrmCode::TfrmCode()
         edCode->setAccessibleDescription(lblNota->toolTip());
     });
 
-    hbOK = DialogButton(this, "hbOK", 8, QStringLiteral("OK"), bkOK);
+    hbOK = DialogButton(this, "hbOK", 8, QStringLiteral("OK"), TBitBtnKind::bkOK);
     hbOK->SetModalResult(mrOk);
     hbOK->SetConfirm(true);
-    hbAnnulla = DialogButton(this, "hbAnnulla", 104, QStringLiteral("Annulla"), bkCancel);
+    hbAnnulla = DialogButton(this, "hbAnnulla", 104, QStringLiteral("Annulla"), TBitBtnKind::bkCancel);
     hbAnnulla->SetModalResult(mrCancel);
     hbAnnulla->SetCancel(true);
 }

@@ -25,9 +25,9 @@ TShadeSpeed* TextButton(QWidget* parent, const char* name, QRect place, const QS
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
     b->SetCaption(caption);
-    b->SetStyle(ShadeSpd::ssRadio);
+    b->SetStyle(TShadeSpeed::TSpeedStyle::ssRadio);
     b->SetGradientStyle(gsSHorz);
-    b->SetBorderKind(bkNone);
+    b->SetBorderKind(TBorderKind::bkNone);
     b->SetColorFore(segno ? RGB(240, 240, 240) : clSilver);
     b->SetColorBack(segno ? clSilver : RGB(240, 240, 240));
     b->SetFontColor(segno ? clNavy : clRed);

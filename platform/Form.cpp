@@ -72,12 +72,13 @@ protected:
         bool taken = false;
         switch (key->key()) {
         case Qt::Key_Escape:
-            taken = form->OfferDialogKey(27, mods);
+            taken = form->OfferDialogKey(Qt::Key_Escape, mods);
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            // Both Enter keys are offered as the one the dialog keys know.
             if (!WantsReturn(w))
-                taken = form->OfferDialogKey(13, mods);
+                taken = form->OfferDialogKey(Qt::Key_Return, mods);
             break;
         default:
             if (mods & Qt::AltModifier) {
@@ -132,7 +133,7 @@ Form* Form::HoldingForm(QWidget* control)
     return control ? qobject_cast<Form*>(control->window()) : nullptr;
 }
 
-bool Form::OfferDialogKey(int key, Qt::KeyboardModifiers modifiers)
+bool Form::OfferDialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     for (DialogKeyControl* c : DialogKeyControls(this))
         if (c->DialogKey(key, modifiers))

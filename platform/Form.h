@@ -30,12 +30,13 @@ int RunModal(QDialog& dialog);
 QWidget* ModalOwner(const QWidget* except = nullptr);
 
 // A control that takes part in its window's key routing. Every such control of a window is
-// offered the dialog keys (Enter, Esc) before the focused control sees them, and the
-// characters typed with Alt, for its accelerator; the first that takes one ends the offer.
+// offered the dialog keys (Qt::Key_Return for either Enter key, Qt::Key_Escape) before the
+// focused control sees them, and the characters typed with Alt, for its accelerator; the
+// first that takes one ends the offer.
 class DialogKeyControl {
 public:
     virtual ~DialogKeyControl() = default;
-    virtual bool DialogKey(int key, Qt::KeyboardModifiers modifiers)
+    virtual bool DialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
     {
         (void)key;
         (void)modifiers;
@@ -77,7 +78,7 @@ public:
 
     // Offers a dialog key or an accelerator character to the window's controls, in the order
     // they were created; true when one took it.
-    bool OfferDialogKey(int key, Qt::KeyboardModifiers modifiers);
+    bool OfferDialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
     bool OfferDialogChar(QChar c, Qt::KeyboardModifiers modifiers);
 
     // Help for a help context; the program sets a handler where it has help to show.

@@ -118,7 +118,7 @@ TfrmGda::TfrmGda()
     hbOK->setObjectName(QStringLiteral("hbOK"));
     hbOK->setGeometry(160, kOkTop, 89, 28);
     SetDialogLook(*hbOK);
-    hbOK->SetKind(bkOK);
+    hbOK->SetKind(TBitBtnKind::bkOK);
     hbOK->SetCaption(QStringLiteral("OK"));
     hbOK->SetConfirm(true);
     // A page of help closes with Esc as well as with Enter.

@@ -93,7 +93,7 @@ TfrmInf::TfrmInf()
     hbOk->SetBorderHi(clQelGrey);
     hbOk->SetBorderLo(clBlack);
     hbOk->SetMargin(8);
-    hbOk->SetKind(bkOK);
+    hbOk->SetKind(TBitBtnKind::bkOK);
     hbOk->SetCaption(QStringLiteral("OK"));
     hbOk->SetConfirm(true);
     hbOk->SetCancel(true); // Esc closes the window too, as Enter does

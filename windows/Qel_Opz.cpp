@@ -52,7 +52,7 @@ TfrmOpz::TfrmOpz()
     hbOK->setObjectName(QStringLiteral("hbOK"));
     hbOK->setGeometry(152, 123, 89, 28);
     SetDialogLook(*hbOK);
-    hbOK->SetKind(bkOK);
+    hbOK->SetKind(TBitBtnKind::bkOK);
     hbOK->SetCaption(QStringLiteral("OK"));
     hbOK->SetConfirm(true);
 
@@ -60,7 +60,7 @@ TfrmOpz::TfrmOpz()
     hbAnnulla->setObjectName(QStringLiteral("hbAnnulla"));
     hbAnnulla->setGeometry(248, 123, 89, 28);
     SetDialogLook(*hbAnnulla);
-    hbAnnulla->SetKind(bkCancel);
+    hbAnnulla->SetKind(TBitBtnKind::bkCancel);
     hbAnnulla->SetCaption(QStringLiteral("Annulla"));
     hbAnnulla->SetCancel(true);
 

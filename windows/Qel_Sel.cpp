@@ -272,7 +272,7 @@ TfrmSEl::TfrmSEl()
     hbOk->SetBorderHi(clQelGrey);
     hbOk->SetBorderLo(clBlack);
     hbOk->SetMargin(8);
-    hbOk->SetKind(bkOK);
+    hbOk->SetKind(TBitBtnKind::bkOK);
     hbOk->SetCaption(QStringLiteral("OK"));
     hbOk->SetConfirm(true);
     // Esc closes it as it closes the guide and the information window.

@@ -239,7 +239,7 @@ TEST(HiDpiGlyph, CopiesThatDoNotFitAreLeftOut)
 
 TEST(HiDpiGlyph, LoadGlyphKeepsTheCopiesForItsOwnPicturesOnly)
 {
-    const QImage ok = LoadKindGlyph(bkOK);
+    const QImage ok = LoadKindGlyph(TBitBtnKind::bkOK);
     EXPECT_EQ(LoadGlyph(QStringLiteral("CB_OK")).cacheKey(), ok.cacheKey()) << "read once";
     EXPECT_EQ(SharperGlyphs(ok).size(), 2);
     EXPECT_TRUE(LoadGlyph(QStringLiteral("CB_NONE")).isNull());
@@ -249,7 +249,7 @@ TEST(HiDpiGlyph, LoadGlyphKeepsTheCopiesForItsOwnPicturesOnly)
     EXPECT_TRUE(SharperGlyphs(changed).isEmpty()) << "a changed picture is no longer the resource's";
 
     TShadeButton b;
-    b.SetKind(bkCancel);
+    b.SetKind(TBitBtnKind::bkCancel);
     EXPECT_EQ(b.GlyphScales(), QList<int>({2, 3}));
     b.SetGlyph(changed);
     EXPECT_TRUE(b.GlyphScales().isEmpty());
@@ -266,14 +266,14 @@ TEST(HiDpiGlyph, ProgramGlyphsAreDrawnAgainAtTwoAndThreeTimes)
         const QList<QImage> sharper = SharperGlyphs(LoadGlyph(QLatin1String(name)));
         ASSERT_EQ(sharper.size(), 2) << name;
         const int h = plain.height();
-        const QImage plainCell = GlyphCell(plain, 0);
+        const QImage plainCell = TGlyphStrip::Cell(plain, 0);
         for (int i = 0; i < 2; ++i) {
             const int s = i + 2;
             const QImage copy = sharper[i].convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(copy.size(), plain.size() * s) << name;
             EXPECT_EQ(copy.pixel(0, copy.height() - 1), plain.pixel(0, h - 1))
                 << name << ": one transparent colour";
-            const QImage cell = GlyphCell(copy, 0);
+            const QImage cell = TGlyphStrip::Cell(copy, 0);
             // Redrawn, not blown up: some block of s x s device pixels holds two colours.
             bool finer = false;
             // The same picture in the same place: the copy, sampled once per plain pixel,
@@ -291,7 +291,7 @@ TEST(HiDpiGlyph, ProgramGlyphsAreDrawnAgainAtTwoAndThreeTimes)
             EXPECT_TRUE(finer) << name << " at " << s << "x";
             EXPECT_GT(agree, h * h * 85 / 100) << name << " at " << s << "x";
             // The etched copy is there, in grey and white.
-            EXPECT_GT(CountOf(GlyphCell(copy, 1).convertToFormat(QImage::Format_RGB32), clGray,
+            EXPECT_GT(CountOf(TGlyphStrip::Cell(copy, 1).convertToFormat(QImage::Format_RGB32), clGray,
                               QRect(0, 0, h * s, h * s)),
                       10 * s * s)
                 << name;
@@ -312,15 +312,15 @@ TEST(HiDpiGlyph, KindButtonOnADenseScreenShowsTheSharperGlyph)
     b->setGeometry(0, 0, 89, 28);
     b->SetCaption(QStringLiteral("OK"));
     b->SetMargin(6);
-    b->SetKind(bkOK);
+    b->SetKind(TBitBtnKind::bkOK);
     b->show();
-    const QImage copy = SharperGlyphs(LoadKindGlyph(bkOK)).at(0);
+    const QImage copy = SharperGlyphs(LoadKindGlyph(TBitBtnKind::bkOK)).at(0);
     const TPoint g = b->CurrentLayout().GlyphPos;
     ASSERT_EQ(g, (TPoint{6, 5}));
     for (const bool enabled : {true, false}) {
         b->setEnabled(enabled);
         const QImage shot = ShotAt(b, 2);
-        const QImage cell = GlyphCell(copy, enabled ? 0 : 1);
+        const QImage cell = TGlyphStrip::Cell(copy, enabled ? 0 : 1);
         int opaque = 0, wrong = 0;
         for (int y = 0; y < 36; ++y)
             for (int x = 0; x < 36; ++x)

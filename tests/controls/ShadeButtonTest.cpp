@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+// The tables of cases read better with the bare names.
+using enum TBitBtnKind;
+using enum TBorderKind;
+using enum TButtonLayout;
+
 namespace {
 
 QImage Strip(int w, int h, TColor background, TColor ink = clBlack)
@@ -125,11 +130,12 @@ TEST(ShadeButton, KindsSetGlyphModalResultConfirmAndCancel)
     // "CB_ALL" is 19 high, so its images count as 19 columns wide: the drawing shows no stray
     // column of its disabled copy, and that copy still shows in the second image.
     const QImage all = LoadKindGlyph(bkAll);
-    const QImage first = GlyphCell(all, 0);
+    const QImage first = TGlyphStrip::Cell(all, 0);
     for (int y = 0; y < 19; ++y)
         EXPECT_EQ(qAlpha(first.pixel(18, y)), 0) << y;
-    EXPECT_GT(CountOf(GlyphCell(all, 1).convertToFormat(QImage::Format_RGB32), clGray, QRect(0, 0, 19, 19)),
-              10);
+    EXPECT_GT(
+        CountOf(TGlyphStrip::Cell(all, 1).convertToFormat(QImage::Format_RGB32), clGray, QRect(0, 0, 19, 19)),
+        10);
 
     // The colours say what the pictures are.
     EXPECT_GT(CountOf(LoadKindGlyph(bkOK), clLime, QRect(0, 0, 18, 18)), 10);

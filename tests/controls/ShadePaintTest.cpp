@@ -69,12 +69,12 @@ TEST(ShadePaint, LightenTruncatesAndDarkenRoundsToEven)
 TEST(ShadePaint, BorderColorsByKindAndSinking)
 {
     const TColor c = 0xC0C0C0, hi = 0xFFFFFF, lo = 0x808080;
-    EXPECT_EQ(BorderColors(bkColor, false, c, hi, lo), (BorderPair{c, c}));
-    EXPECT_EQ(BorderColors(bkColor, true, c, hi, lo), (BorderPair{c, c}));
-    EXPECT_EQ(BorderColors(bkLitDim, false, c, hi, lo), (BorderPair{0xF0F0F0, 0x9A9A9A}));
-    EXPECT_EQ(BorderColors(bkLitDim, true, c, hi, lo), (BorderPair{0x9A9A9A, 0xF0F0F0}));
-    EXPECT_EQ(BorderColors(bkHiLo, false, c, hi, lo), (BorderPair{hi, lo}));
-    EXPECT_EQ(BorderColors(bkHiLo, true, c, hi, lo), (BorderPair{lo, hi}));
+    EXPECT_EQ(BorderColors(TBorderKind::bkColor, false, c, hi, lo), (BorderPair{c, c}));
+    EXPECT_EQ(BorderColors(TBorderKind::bkColor, true, c, hi, lo), (BorderPair{c, c}));
+    EXPECT_EQ(BorderColors(TBorderKind::bkLitDim, false, c, hi, lo), (BorderPair{0xF0F0F0, 0x9A9A9A}));
+    EXPECT_EQ(BorderColors(TBorderKind::bkLitDim, true, c, hi, lo), (BorderPair{0x9A9A9A, 0xF0F0F0}));
+    EXPECT_EQ(BorderColors(TBorderKind::bkHiLo, false, c, hi, lo), (BorderPair{hi, lo}));
+    EXPECT_EQ(BorderColors(TBorderKind::bkHiLo, true, c, hi, lo), (BorderPair{lo, hi}));
 }
 
 TEST(ShadePaint, EdgesShareTheCornersOut)

@@ -22,7 +22,7 @@ TShadePanel* TitlePanel(QWidget* parent)
     p->SetColorBack(0xE0E0E0);
     p->SetColorSteps(64);
     p->SetGradientStyle(gsSHorz);
-    p->SetBorderKind(bkNone);
+    p->SetBorderKind(TBorderKind::bkNone);
     p->show();
     return p;
 }
@@ -58,7 +58,7 @@ TEST(ShadePanel, FrameAndItsInset)
 {
     Host host(520, 40);
     TShadePanel* p = TitlePanel(&host.form);
-    p->SetBorderKind(bkHiLo);
+    p->SetBorderKind(TBorderKind::bkHiLo);
     const QImage s = Shot(p);
     EXPECT_EQ(At(s, 0, 0), clWhite);
     EXPECT_EQ(At(s, 0, 18), clWhite);
@@ -88,7 +88,7 @@ TEST(ShadePanel, FlatFaceAndStylesChosenLater)
 {
     Host host(200, 60);
     auto* p = new TShadePanel(&host.form);
-    p->SetBorderKind(bkNone);
+    p->SetBorderKind(TBorderKind::bkNone);
     p->SetColor(RGB(10, 20, 30));
     p->show();
     EXPECT_EQ(p->size(), QSize(160, 120));

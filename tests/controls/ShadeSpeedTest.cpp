@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ShadeSpd;
+using enum TShadeSpeed::TSpeedStyle;
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST(ShadeSpeed, ADownButtonShowsASunkenFrameWhateverItsBorder)
     auto* b = new TShadeSpeed(&host.form);
     b->setGeometry(0, 0, 40, 20);
     b->SetStyle(ssRadio);
-    b->SetBorderKind(bkNone);
+    b->SetBorderKind(TBorderKind::bkNone);
     b->SetBorderLo(clBlack);
     b->SetBorderHi(clWhite);
     b->show();
@@ -108,7 +108,7 @@ TEST(ShadeSpeed, ADownButtonShowsASunkenFrameWhateverItsBorder)
 
     // With a colour border, down shows the sunken lit-and-dim frame, not the flat one.
     b->SetStyle(ssCheck);
-    b->SetBorderKind(bkColor);
+    b->SetBorderKind(TBorderKind::bkColor);
     b->SetBorderColor(0xC0C0C0);
     s = Shot(b);
     EXPECT_EQ(At(s, 0, 0), 0xC0C0C0u) << "up: flat";
@@ -127,7 +127,7 @@ TEST(ShadeSpeed, CaptionWithMarginStartsPastTheInset)
     b->SetCaption(QStringLiteral("Semi"));
     b->SetMargin(6);
     b->SetSpacing(6);
-    b->SetLayout(blGlyphLeft);
+    b->SetLayout(TButtonLayout::blGlyphLeft);
     const ButtonLayout layout = b->CurrentLayout();
     EXPECT_EQ(layout.CaptionPos, (TPoint{8, (16 - 12) / 2}));
     EXPECT_EQ(layout.Flags, DT_SINGLELINE | DT_VCENTER);

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace StylSped;
+using TSpeedStyle = TStyleSpeed::TSpeedStyle;
+using enum TStyleSpeed::TSpeedStyle;
 
 namespace {
 

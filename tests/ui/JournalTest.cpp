@@ -149,8 +149,8 @@ TEST(JournalCodePrompt, Layout)
     EXPECT_TRUE(w.hbAnnulla->Cancel());
     EXPECT_EQ(w.hbOK->ModalResult(), mrOk);
     EXPECT_EQ(w.hbAnnulla->ModalResult(), mrCancel);
-    EXPECT_EQ(w.hbOK->Kind(), bkOK);
-    EXPECT_EQ(w.hbAnnulla->Kind(), bkCancel);
+    EXPECT_EQ(w.hbOK->Kind(), TBitBtnKind::bkOK);
+    EXPECT_EQ(w.hbAnnulla->Kind(), TBitBtnKind::bkCancel);
     EXPECT_EQ(w.hbOK->ColorBack(), clSilver);
     EXPECT_EQ(w.hbAnnulla->BorderColor(), clRed);
     EXPECT_EQ(w.hbAnnulla->Margin(), 6);

@@ -296,7 +296,7 @@ TEST_F(JournalWindow, Layout)
         EXPECT_EQ(b->Caption(), QLatin1String(captions[i]));
         EXPECT_EQ(b->Tag(), i + 1);
         EXPECT_EQ(b->GroupIndex(), 11);
-        EXPECT_EQ(b->Style(), TStyleSpeed::sbWin95);
+        EXPECT_EQ(b->Style(), TStyleSpeed::TSpeedStyle::sbWin95);
         EXPECT_EQ(b->FontColor(), clNavy);
         EXPECT_EQ(b->Down(), i == 0);
     }
@@ -801,17 +801,17 @@ TEST(JournalBitButton, KeysFrameAndGlyph)
 
     // Enter presses the default button until another button has the focus; Esc the cancel one.
     EXPECT_TRUE(ok->Active());
-    EXPECT_TRUE(form.OfferDialogKey(13, {}));
+    EXPECT_TRUE(form.OfferDialogKey(Qt::Key_Return, {}));
     EXPECT_EQ(okClicks, 1);
     other->setFocus();
     EXPECT_FALSE(ok->Active());
     EXPECT_TRUE(other->Active());
-    EXPECT_TRUE(form.OfferDialogKey(13, {}));
+    EXPECT_TRUE(form.OfferDialogKey(Qt::Key_Return, {}));
     EXPECT_EQ(otherClicks, 1);
-    EXPECT_TRUE(form.OfferDialogKey(27, {}));
+    EXPECT_TRUE(form.OfferDialogKey(Qt::Key_Escape, {}));
     EXPECT_EQ(okClicks, 2);
     ok->setEnabled(false);
-    EXPECT_FALSE(form.OfferDialogKey(27, {}));
+    EXPECT_FALSE(form.OfferDialogKey(Qt::Key_Escape, {}));
 
     // The active button wears a black frame; a disabled one shows the greyed glyph.
     other->clearFocus();

@@ -145,7 +145,7 @@ TEST_F(SignsWindow, LayoutOfWindowTabsAndLegend)
     TShadeButton* ok = sel().hbOk;
     EXPECT_EQ(ok->geometry(), QRect(200, 257, 88, 27));
     EXPECT_EQ(ok->Caption(), QStringLiteral("OK"));
-    EXPECT_EQ(ok->Kind(), bkOK);
+    EXPECT_EQ(ok->Kind(), TBitBtnKind::bkOK);
     EXPECT_EQ(ok->ModalResult(), mrOk);
     EXPECT_TRUE(ok->Confirm());
     EXPECT_EQ(ok->BorderHi(), RGB(224, 224, 224));

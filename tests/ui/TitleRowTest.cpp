@@ -28,7 +28,7 @@ TEST(TitleRow, ControlsAsTheMainWindowSetsThem)
     EXPECT_EQ(q->hpnlCpn->Caption(), QStringLiteral("Qel: Il Programma dei Mutamenti"));
     EXPECT_EQ(q->hpnlCpn->GradientStyle(), gsSHorz);
     EXPECT_EQ(q->hpnlCpn->ColorSteps(), 64);
-    EXPECT_EQ(q->hpnlCpn->BorderKind(), bkNone);
+    EXPECT_EQ(q->hpnlCpn->BorderKind(), TBorderKind::bkNone);
     EXPECT_EQ(q->hpnlCpn->CaptionFlags(), DT_SINGLELINE | DT_VCENTER);
     EXPECT_EQ(q->hpnlCpn->FontColor(), RGB(240, 240, 240));
 
@@ -42,11 +42,11 @@ TEST(TitleRow, ControlsAsTheMainWindowSetsThem)
         EXPECT_EQ(b->Caption(), QLatin1String(caption));
         EXPECT_EQ(b->FontColor(), color);
         EXPECT_TRUE(b->font().bold());
-        EXPECT_EQ(b->Style(), ShadeSpd::ssButton);
+        EXPECT_EQ(b->Style(), TShadeSpeed::TSpeedStyle::ssButton);
         EXPECT_EQ(b->GradientStyle(), gsSVert);
         EXPECT_EQ(b->ColorFore(), RGB(240, 240, 240));
         EXPECT_EQ(b->ColorBack(), clSilver);
-        EXPECT_EQ(b->BorderKind(), bkHiLo);
+        EXPECT_EQ(b->BorderKind(), TBorderKind::bkHiLo);
         EXPECT_EQ(b->BorderLo(), clBlack);
     }
 
