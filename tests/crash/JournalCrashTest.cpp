@@ -154,6 +154,24 @@ bool TornAtAPage(const JournalRecord& file, const JournalRecord& next, const Jou
            std::equal(file.begin() + split, file.end(), old.begin() + split);
 }
 
+// Whether the file's bytes after its last whole record are the front of this record.
+bool EndsInFrontOf(const fs::path& log, const JournalRecord& record)
+{
+    std::error_code error;
+    const auto size = fs::file_size(log, error);
+    const std::size_t front = error ? 0 : size % kJournalEntrySize;
+    if (front == 0)
+        return false;
+    JournalRecord tail{};
+    std::FILE* file = std::fopen(log.c_str(), "rb");
+    if (!file)
+        return false;
+    const bool read = std::fseek(file, static_cast<long>(size - front), SEEK_SET) == 0 &&
+                      std::fread(tail.data(), 1, front, file) == front;
+    std::fclose(file);
+    return read && std::equal(tail.begin(), tail.begin() + front, record.begin());
+}
+
 // What a deletion in place leaves when it is cut off: the first w records kept already moved
 // down, and from there on the records as they were. The kept records are all there, at worst
 // some twice, and some deleted ones with them; record w may be torn where a page ends.
@@ -292,6 +310,7 @@ struct Tally {
     int inFlightDone = 0;        // kills after an operation had finished but before it was confirmed
     int duringRewrite = 0;       // kills while a rewrite was under way or about to start
     int midway = 0;              // kills that left a rewrite in place half done
+    int tornSaves = 0;           // kills that left the front of a record being saved
 };
 
 // Kills a worker `rounds` times, each round starting from what the file held after the last.
@@ -352,12 +371,25 @@ Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, i
         const Journal next = replay.Entries();
 
         std::error_code error;
+        // A save killed while the kernel copied its record across a page of the file leaves the
+        // record's front up to that page's end: never confirmed, it loads as the read error of
+        // a file that ends in part of a record, and the next save writes over it.
+        bool tornSave = false;
         if (fs::exists(log, error)) {
             const auto size = fs::file_size(log, error);
-            EXPECT_EQ(size % kJournalEntrySize, 0u) << "QEL.LOG is " << size << " bytes";
+            tornSave = cut == Worker::Op::Append && size % 4096 == 0 &&
+                       size / kJournalEntrySize == kept.size() && next.size() == kept.size() + 1 &&
+                       EndsInFrontOf(log, EncodeJournalEntry(next.back()));
+            if (!tornSave) {
+                EXPECT_EQ(size % kJournalEntrySize, 0u) << "QEL.LOG is " << size << " bytes";
+            }
         }
         const JournalLoad load = ReadJournalFile(log);
-        EXPECT_NE(load.status, JournalLoadStatus::ReadError);
+        if (tornSave) {
+            EXPECT_EQ(load.status, JournalLoadStatus::ReadError);
+        } else {
+            EXPECT_NE(load.status, JournalLoadStatus::ReadError);
+        }
         const bool isKept = SameJournal(load.entries, kept);
         const bool isNext = SameJournal(load.entries, next);
         const bool isMidway =
@@ -372,6 +404,7 @@ Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, i
         }
         tally.confirmed += confirmed;
         tally.inFlightDone += isNext && !isKept;
+        tally.tornSaves += tornSave;
         tally.midway += isMidway;
         tally.duringRewrite += cut == Worker::Op::Rewrite;
         current = load.entries;
@@ -385,9 +418,9 @@ Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, i
 void Report(const char* what, const Tally& tally)
 {
     std::printf("%s: %llu operations confirmed, %d finished but unconfirmed, %d kills in a rewrite, "
-                "%d of them half done in place\n",
+                "%d of them half done in place, %d saves torn at a page\n",
                 what, static_cast<unsigned long long>(tally.confirmed), tally.inFlightDone,
-                tally.duringRewrite, tally.midway);
+                tally.duringRewrite, tally.midway, tally.tornSaves);
 }
 
 } // namespace
