@@ -1,7 +1,12 @@
 // Arbitrary bytes as QEL.LOG: the file is loaded as the program loads it, and every entry is
-// shown as the journal window shows it, with the shipped book, under a few journal codes.
+// shown through the journal window's view state, with the shipped book, under a few journal
+// codes; each entry's question then presses the view's buttons in the order of its bytes.
 #include "FuzzCheck.h"
-#include "JournalView.h"
+
+#include "core/journal/JournalCode.h"
+#include "core/journal/JournalFile.h"
+#include "core/oracle/TextBook.h"
+#include "core/view/SignView.h"
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -79,6 +85,92 @@ void CheckEntry(const JournalEntry& entry)
     CheckDate(entry.SavedAt);
 }
 
+// What the view state holds, to tell whether an operation changed it.
+struct ViewSnapshot {
+    ShownSign shown;
+    SignText segnoText, mutaText, segnoView, mutaView;
+    int position, recordedSign;
+    bool operator==(const ViewSnapshot&) const = default;
+};
+
+ViewSnapshot Snapshot(const SignViewState& view)
+{
+    return {view.Shown(),    view.SegnoText(),    view.MutaText(),    view.SegnoView(),
+            view.MutaView(), view.SemiPosition(), view.RecordedSign()};
+}
+
+// The queries an update asks for, run as the window runs them into its one block: each reads
+// one of the entry's signs, the Mutamento only when lines move, and each keeps to its block.
+void RunUpdate(const SignViewState& view, const SignViewUpdate& update, const JournalEntry& entry)
+{
+    TextBlock block;
+    for (const SignQuery& query : update.queries) {
+        const bool segno = query.sign == ShownSign::Segno;
+        QEL_FUZZ_CHECK(segno || entry.Moving);
+        QEL_FUZZ_CHECK(query.index == (segno ? entry.SignIndex : entry.ChangedIndex));
+        if (query.kind == SignQuery::Kind::LineText) {
+            QEL_FUZZ_CHECK(segno && query.position == view.SemiPosition());
+            QEL_FUZZ_CHECK(query.position >= 0 && query.position < kLineCount);
+        }
+        const ShortString suit = RunSignQuery(g_book, query, block);
+        // The suit word is the five characters after the header's "[".
+        QEL_FUZZ_CHECK(suit.size() <= 5);
+        QEL_FUZZ_CHECK(query.kind == SignQuery::Kind::LineText || suit.empty());
+        for (const auto& line : block)
+            QEL_FUZZ_CHECK(line.size() <= kShortStringMax);
+    }
+}
+
+// What the view promises between any two operations.
+void CheckView(const SignViewState& view, const JournalEntry& entry)
+{
+    QEL_FUZZ_CHECK(view.HasSigns());
+    QEL_FUZZ_CHECK(view.SemiPosition() >= 0 && view.SemiPosition() < kLineCount);
+    QEL_FUZZ_CHECK(view.SemiKey() == PositionKey(view.SemiPosition()));
+    // A reading without moving lines offers neither the Mutamento nor the Semi.
+    if (!entry.Moving) {
+        QEL_FUZZ_CHECK(view.Shown() == ShownSign::Segno);
+        QEL_FUZZ_CHECK(!view.SemiShown());
+        QEL_FUZZ_CHECK(view.MutaView() == SignText::None);
+    }
+    // A recorded view is the one its group's buttons select.
+    QEL_FUZZ_CHECK(view.RecordedSign() == -1 || view.RecordedSign() == static_cast<int>(view.Shown()));
+    QEL_FUZZ_CHECK(view.SegnoView() == SignText::None || view.SegnoView() == view.SegnoText());
+    QEL_FUZZ_CHECK(view.MutaView() == SignText::None || view.MutaView() == view.MutaText());
+    QEL_FUZZ_CHECK(view.MutaText() == SignText::Sentenza || view.MutaText() == SignText::Immagine);
+}
+
+// One button of the journal window's view, chosen by a byte; positions 6 and 7 lie beyond the
+// six the window has.
+SignViewUpdate Press(SignViewState& view, std::uint8_t byte, const SignPair& signs)
+{
+    const int choice = byte >> 3;
+    switch (byte % 8) {
+    case 0:
+        return view.ShowSign(choice % 2 == 0 ? ShownSign::Segno : ShownSign::Mutamento);
+    case 1:
+        return view.ShowSegnoText(SignText::Sentenza);
+    case 2:
+        return view.ShowSegnoText(SignText::Immagine);
+    case 3:
+        return view.ShowSegnoText(SignText::Semi);
+    case 4:
+        return view.ShowLine(choice % 8);
+    case 5:
+        return view.ShowMutaText(choice % 2 == 0 ? SignText::Sentenza : SignText::Immagine);
+    case 6:
+        return view.ShowMutaText(static_cast<SignText>(choice % 4 - 1));
+    default:
+        return view.ShowEntry(signs);
+    }
+}
+
+void Act(SignViewState& view, const SignViewUpdate& update, const JournalEntry& entry)
+{
+    RunUpdate(view, update, entry);
+    CheckView(view, entry);
+}
+
 void ShowEntry(const JournalEntry& entry)
 {
     static const JournalCode codes[] = {
@@ -87,16 +179,41 @@ void ShowEntry(const JournalEntry& entry)
         JournalCode("Codice segreto \xE0 lungo"),
         JournalCode(std::string(200, '\xA5')),
     };
-    const JournalEntryView view = ViewJournalEntry(g_book, entry, codes[0]);
-    QEL_FUZZ_CHECK(view.listLine.size() <= kShortStringMax);
-    QEL_FUZZ_CHECK(view.question == entry.Question);
-    for (const auto& text : view.texts)
-        QEL_FUZZ_CHECK(text.size() <= kShortStringMax);
+    QEL_FUZZ_CHECK(EntryCaptionBytes(entry).size() <= kShortStringMax);
     // The code touches the question only: the book's texts need not be looked up again.
     for (const auto& code : codes) {
         const ShortString question = ApplyJournalCode(code, entry.Question);
         QEL_FUZZ_CHECK(question.size() == entry.Question.size());
         QEL_FUZZ_CHECK(ApplyJournalCode(code, question) == entry.Question);
+    }
+    QEL_FUZZ_CHECK(ApplyJournalCode(codes[0], entry.Question) == entry.Question);
+
+    // Every text the window offers for the entry: the Segno's Sentenza, Immagine and six Semi,
+    // the Mutamento's when a line moves.
+    const SignPair signs{entry.SignIndex, entry.ChangedIndex, entry.Moving};
+    SignViewState view;
+    Act(view, view.ShowEntry(signs), entry);
+    Act(view, view.ShowSegnoText(SignText::Immagine), entry);
+    const SignViewUpdate semi = view.ShowSegnoText(SignText::Semi);
+    QEL_FUZZ_CHECK(semi.acted == entry.Moving);
+    Act(view, semi, entry);
+    for (int position = 1; position < kLineCount; ++position)
+        Act(view, view.ShowLine(position), entry);
+    QEL_FUZZ_CHECK(view.ShowSign(ShownSign::Mutamento).acted == entry.Moving);
+    Act(view, view.ShowMutaText(SignText::Immagine), entry);
+
+    // Then the buttons in the order the question's bytes give: one that acted does nothing
+    // when pressed again, and one that did nothing left the view as it was.
+    for (const char c : std::string_view(entry.Question)) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        const ViewSnapshot before = Snapshot(view);
+        const SignViewUpdate update = Press(view, byte, signs);
+        if (!update.acted)
+            QEL_FUZZ_CHECK(Snapshot(view) == before && update.queries.empty());
+        Act(view, update, entry);
+        const bool repeatable = byte % 8 == 4 || byte % 8 == 7;
+        if (update.acted && !repeatable)
+            QEL_FUZZ_CHECK(!Press(view, byte, signs).acted);
     }
 }
 

@@ -8,7 +8,7 @@
 #include "core/journal/JournalCode.h"
 #include "journal/JournalList.h"
 #include "journal/Qel_code.h"
-#include "oracle/ReadingView.h"
+#include "oracle/SignView.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -19,10 +19,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QFrame>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <filesystem>
 #include <system_error>
@@ -46,38 +43,46 @@ QFont PlainFont()
     return MakeFont(QStringLiteral("MS Sans Serif"), 8);
 }
 
-void SetTextColor(QWidget* w, TColor color)
+// "Codice..." and "Segni...": speed buttons that only click.
+TSpeedButton* SpeedButton(QWidget* parent, const char* name, QRect place, const QString& caption)
 {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ToQColor(color));
-    w->setPalette(p);
-}
-
-QLabel* Label(QWidget* parent, const char* name, int left, int top, const QString& caption, TColor color)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QLatin1String(name));
-    l->move(left, top);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(PlainFont());
-    SetTextColor(l, color);
-    l->adjustSize();
-    return l;
-}
-
-template <class Button = TSpeedButton>
-Button* SpeedButton(QWidget* parent, const char* name, QRect place, const QString& caption, int group,
-                    int tag, TColor color = clWindowText)
-{
-    auto* b = new Button(parent);
+    auto* b = new TSpeedButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
     b->setFont(PlainFont());
     b->SetCaption(caption);
-    b->SetGroupIndex(group);
-    b->SetTag(tag);
-    b->SetFontColor(color);
+    b->SetFontColor(clWindowText);
     return b;
+}
+
+// The sign view as this window lays it out, below the question and its two buttons.
+SignViewLook JournalLook()
+{
+    SignViewLook look;
+    look.buttons = SignViewLook::Buttons::Classic;
+    look.signs = {{{"sbSegno", {308, 30, 93, 25}}, {"sbMuda", {408, 30, 93, 25}}}};
+    look.boxNames = {"gbSegno", "gbMuda"};
+    look.box = {8, 60, 493, 241};
+    look.flatBoxes = true;
+    look.labelTops = {{{18, 39, 63}, {18, 39, 63}}};
+    look.texts = {{
+        {{{"sbS_Sen", {408, 15, 77, 22}}, {"sbS_Imm", {408, 42, 77, 22}}, {"sbSem", {408, 69, 77, 22}}}},
+        {{{"sbM_Sen", {408, 15, 77, 22}}, {"sbM_Imm", {408, 42, 77, 22}}, {}}},
+    }};
+    look.memo = {104, 99, 381, 133};
+    look.semiBox = {12, 93, 81, 139};
+    const char* names[kLineCount] = {"ssSeme_1",    "StyleSpeed1", "StyleSpeed2",
+                                     "StyleSpeed3", "StyleSpeed4", "StyleSpeed5"};
+    for (int i = 0; i < kLineCount; ++i)
+        look.positions[static_cast<std::size_t>(i)] = {names[i], {8, 111 - 18 * i, 65, 19}};
+    look.semiAfterMemo = true;
+    return look;
+}
+
+template <class Button>
+Button* Classic(QWidget* button)
+{
+    return qobject_cast<Button*>(button);
 }
 
 TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& caption, bool bold,
@@ -161,100 +166,32 @@ void TfrmGiCo::BuildDisplay()
     edit.setColor(QPalette::Text, Qt::black);
     edGDom->setPalette(edit);
 
-    sbCode = SpeedButton(pnlR, "sbCode", {8, 33, 77, 22}, QStringLiteral("Codice..."), 0, 0);
+    sbCode = SpeedButton(pnlR, "sbCode", {8, 33, 77, 22}, QStringLiteral("Codice..."));
     connect(sbCode, &TSpeedButton::OnClick, this, &TfrmGiCo::sbCodeClick);
-    sbSeg = SpeedButton(pnlR, "sbSeg", {96, 33, 77, 22}, QStringLiteral("Segni..."), 0, 0);
+    sbSeg = SpeedButton(pnlR, "sbSeg", {96, 33, 77, 22}, QStringLiteral("Segni..."));
     connect(sbSeg, &TSpeedButton::OnClick, this, &TfrmGiCo::sbSegClick);
 
-    sbSegno = SpeedButton(pnlR, "sbSegno", {308, 30, 93, 25}, QStringLiteral("Segno"), 1, 0, clNavy);
-    sbSegno->SetGlyph(SignGlyph(clBlue, clRed));
-    sbSegno->SetSharperGlyph(SignGlyph(clBlue, clRed, 2));
-    sbSegno->SetNumGlyphs(2);
-    sbSegno->SetDown(true);
-    sbMuda = SpeedButton(pnlR, "sbMuda", {408, 30, 93, 25}, QStringLiteral("Mutamento"), 1, 1, clRed);
-    sbMuda->SetGlyph(SignGlyph(clRed, clBlue));
-    sbMuda->SetSharperGlyph(SignGlyph(clRed, clBlue, 2));
-    sbMuda->SetNumGlyphs(2);
-    connect(sbSegno, &TSpeedButton::OnClick, this, [this] { sbSegnoClick(0); });
-    connect(sbMuda, &TSpeedButton::OnClick, this, [this] { sbSegnoClick(1); });
-
-    // The Mutamento lies under the Segno, in the same place.
-    gbMuda = new QGroupBox(pnlR);
-    gbMuda->setObjectName(QStringLiteral("gbMuda"));
-    gbSegno = new QGroupBox(pnlR);
-    gbSegno->setObjectName(QStringLiteral("gbSegno"));
-    BuildSign(gbSegno, true);
-    BuildSign(gbMuda, false);
-    gbMuda->hide();
-}
-
-void TfrmGiCo::BuildSign(QGroupBox* box, bool segno)
-{
-    const TColor color = segno ? clNavy : clRed;
-    box->setGeometry(8, 60, 493, 241);
-    box->setFlat(true);
-    box->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
-    SetTextColor(box, color);
-
-    Label(box, segno ? "Label6" : "Label9", 20, 18, QStringLiteral("Sopra"), color);
-    Label(box, segno ? "Label7" : "Label10", 20, 39, QStringLiteral("Sotto"), color);
-    Label(box, segno ? "Label8" : "Label11", 20, 63, QStringLiteral("Intrrinsechi"), color);
-    QLabel* up = Label(box, segno ? "lblS_Su" : "lblM_Su", 104, 18, QString(), color);
-    QLabel* down = Label(box, segno ? "lblS_Giu" : "lblM_Giu", 104, 39, QString(), color);
-    QLabel* inner = Label(box, segno ? "lblS_Int" : "lblM_Int", 104, 63, QString(), color);
-
-    const int group = segno ? 2 : 3;
-    TSpeedButton* sentenza = SpeedButton(box, segno ? "sbS_Sen" : "sbM_Sen", {408, 15, 77, 22},
-                                         QStringLiteral("Sentenza"), group, 0, color);
-    sentenza->SetDown(true);
-    TSpeedButton* immagine = SpeedButton(box, segno ? "sbS_Imm" : "sbM_Imm", {408, 42, 77, 22},
-                                         QStringLiteral("Immagine"), group, 1, color);
-
-    auto* memo = new QPlainTextEdit(box);
-    memo->setObjectName(QLatin1String(segno ? "mmSegno" : "mmMuda"));
-    memo->setGeometry(104, 99, 381, 133);
-    ConfigureTextMemo(*memo);
-
-    if (!segno) {
-        lblM_Su = up;
-        lblM_Giu = down;
-        lblM_Int = inner;
-        sbM_Sen = sentenza;
-        sbM_Imm = immagine;
-        mmMuda = memo;
-        connect(sbM_Sen, &TSpeedButton::OnClick, this, [this] { sbM_SenClick(0); });
-        connect(sbM_Imm, &TSpeedButton::OnClick, this, [this] { sbM_SenClick(1); });
-        return;
-    }
-    lblS_Su = up;
-    lblS_Giu = down;
-    lblS_Int = inner;
-    sbS_Sen = sentenza;
-    sbS_Imm = immagine;
-    mmSegno = memo;
-    sbSem = SpeedButton(box, "sbSem", {408, 69, 77, 22}, QStringLiteral("Semi"), group, 2, color);
-    connect(sbS_Sen, &TSpeedButton::OnClick, this, [this] { sbS_SenClick(0); });
-    connect(sbS_Imm, &TSpeedButton::OnClick, this, [this] { sbS_SenClick(1); });
-    connect(sbSem, &TSpeedButton::OnClick, this, [this] { sbS_SenClick(2); });
-
-    // The line positions, stacked from the bottom up like the lines of a sign.
-    gbSemi = new QGroupBox(box);
-    gbSemi->setObjectName(QStringLiteral("gbSemi"));
-    gbSemi->setGeometry(12, 93, 81, 139);
-    gbSemi->setFont(PlainFont());
-    SetTextColor(gbSemi, clNavy);
-    gbSemi->hide();
-    const char* names[kLineCount] = {"ssSeme_1",    "StyleSpeed1", "StyleSpeed2",
-                                     "StyleSpeed3", "StyleSpeed4", "StyleSpeed5"};
-    for (int i = 0; i < kLineCount; ++i) {
-        auto* b = SpeedButton<TStyleSpeed>(gbSemi, names[i], {8, 111 - 18 * i, 65, 19},
-                                           QString::fromLatin1(PositionCaption[static_cast<std::size_t>(i)]),
-                                           11, i + 1, clNavy);
-        b->SetStyle(TStyleSpeed::TSpeedStyle::sbWin95);
-        connect(b, &TSpeedButton::OnClick, this, [this, tag = i + 1] { ssSeme_1Click(tag); });
-        ssSeme[static_cast<std::size_t>(i)] = b;
-    }
-    ssSeme[0]->SetDown(true);
+    m_view = new TSignView(pnlR, m_book, m_block, JournalLook());
+    sbSegno = Classic<TSpeedButton>(m_view->signButtons[0]);
+    sbMuda = Classic<TSpeedButton>(m_view->signButtons[1]);
+    gbSegno = m_view->gbSegno;
+    gbMuda = m_view->gbMuta;
+    lblS_Su = m_view->lblS_Su;
+    lblS_Giu = m_view->lblS_Giu;
+    lblS_Int = m_view->lblS_Int;
+    lblM_Su = m_view->lblM_Su;
+    lblM_Giu = m_view->lblM_Giu;
+    lblM_Int = m_view->lblM_Int;
+    sbS_Sen = Classic<TSpeedButton>(m_view->segnoTexts[0]);
+    sbS_Imm = Classic<TSpeedButton>(m_view->segnoTexts[1]);
+    sbSem = Classic<TSpeedButton>(m_view->segnoTexts[2]);
+    sbM_Sen = Classic<TSpeedButton>(m_view->mutaTexts[0]);
+    sbM_Imm = Classic<TSpeedButton>(m_view->mutaTexts[1]);
+    mmSegno = m_view->mmSegno;
+    mmMuda = m_view->mmMuda;
+    gbSemi = m_view->gbSemi;
+    for (std::size_t i = 0; i < ssSeme.size(); ++i)
+        ssSeme[i] = Classic<TStyleSpeed>(m_view->positions[i]);
 }
 
 void TfrmGiCo::FormCreate()
@@ -403,86 +340,25 @@ void TfrmGiCo::ShowQuestion()
 
 void TfrmGiCo::ShowEntry(const JournalEntry& entry)
 {
-    m_signView = m_segnoView = m_mudaView = -1;
-    gbMuda->hide();
-    gbSemi->hide();
-    gbSegno->show();
-    sbSegno->SetDown(true);
-    sbS_Sen->SetDown(true);
-    sbM_Sen->SetDown(true);
     m_shown = entry;
     ShowQuestion();
-
-    const TextBook& book = m_book;
-    ShowSignHeader(book, entry.SignIndex, m_block, *gbSegno, *lblS_Su, *lblS_Giu, *lblS_Int);
-    ReadSentence(book, entry.SignIndex, m_block);
-    ShowTextBlock(m_block, *mmSegno);
-    if (entry.Moving) {
-        ShowSignHeader(book, entry.ChangedIndex, m_block, *gbMuda, *lblM_Su, *lblM_Giu, *lblM_Int);
-        ReadSentence(book, entry.ChangedIndex, m_block);
-        ShowTextBlock(m_block, *mmMuda);
-    }
-    sbMuda->setEnabled(entry.Moving);
-    sbSem->setEnabled(entry.Moving);
+    m_view->ShowEntry({entry.SignIndex, entry.ChangedIndex, entry.Moving});
     pnlR->show();
 }
 
-void TfrmGiCo::sbSegnoClick(int tag)
+int TfrmGiCo::SignView() const
 {
-    if (tag == m_signView)
-        return;
-    m_signView = tag;
-    gbSegno->hide();
-    gbMuda->hide();
-    (tag == 0 ? gbSegno : gbMuda)->show();
+    return m_view->State().RecordedSign();
 }
 
-void TfrmGiCo::sbS_SenClick(int tag)
+int TfrmGiCo::SegnoView() const
 {
-    if (tag == m_segnoView || !m_shown)
-        return;
-    m_segnoView = tag;
-    gbSemi->hide();
-    const TextBook& book = m_book;
-    switch (tag) {
-    case 0:
-        ReadSentence(book, m_shown->SignIndex, m_block);
-        break;
-    case 1:
-        ReadImage(book, m_shown->SignIndex, m_block);
-        break;
-    default: {
-        gbSemi->show();
-        ssSeme[0]->SetDown(true);
-        ShortString key = PositionKey(0);
-        ReadLineText(book, m_shown->SignIndex, key, m_block);
-        ShowSemiSuit(*gbSemi, key);
-        break;
-    }
-    }
-    ShowTextBlock(m_block, *mmSegno);
+    return static_cast<int>(m_view->State().SegnoView());
 }
 
-void TfrmGiCo::ssSeme_1Click(int tag)
+int TfrmGiCo::MudaView() const
 {
-    if (!m_shown)
-        return;
-    ShortString key = PositionKey(tag - 1);
-    ReadLineText(m_book, m_shown->SignIndex, key, m_block);
-    ShowSemiSuit(*gbSemi, key);
-    ShowTextBlock(m_block, *mmSegno);
-}
-
-void TfrmGiCo::sbM_SenClick(int tag)
-{
-    if (tag == m_mudaView || !m_shown)
-        return;
-    m_mudaView = tag;
-    if (tag == 0)
-        ReadSentence(m_book, m_shown->ChangedIndex, m_block);
-    else
-        ReadImage(m_book, m_shown->ChangedIndex, m_block);
-    ShowTextBlock(m_block, *mmMuda);
+    return static_cast<int>(m_view->State().MutaView());
 }
 
 void TfrmGiCo::sbSegClick()
@@ -517,5 +393,6 @@ void TfrmGiCo::DeleteSelectedEntries()
     FillJournalList();
     // What the panel showed may be gone, or stand at another line: it waits for the next click.
     m_shown.reset();
+    m_view->Clear();
     pnlR->hide();
 }

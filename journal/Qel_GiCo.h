@@ -21,6 +21,7 @@ class QWidget;
 class TBitBtn;
 class TJournalList;
 class TJournalListModel;
+class TSignView;
 class TSpeedButton;
 class TStyleSpeed;
 class TfrmCode;
@@ -71,9 +72,9 @@ public:
     const std::optional<JournalEntry>& ShownEntry() const { return m_shown; }
     // The recorded views, as the Tags of pnlR, gbSegno and gbMuda: -1 none, else the Tag of the
     // button that last acted in the group.
-    int SignView() const { return m_signView; }
-    int SegnoView() const { return m_segnoView; }
-    int MudaView() const { return m_mudaView; }
+    int SignView() const;
+    int SegnoView() const;
+    int MudaView() const;
 
     // Whether "Giornale..." should be enabled, as last told; none before a journal was read.
     std::optional<bool> JournalCommand() const { return m_journalCommand; }
@@ -120,16 +121,11 @@ private:
     void FormCreate();
     void BuildList();
     void BuildDisplay();
-    void BuildSign(QGroupBox* box, bool segno);
     void SetJournalCommand();
 
     void FormActivate();
     void FormHide();
     void lstGrnClick();
-    void sbSegnoClick(int tag);
-    void sbS_SenClick(int tag);
-    void ssSeme_1Click(int tag);
-    void sbM_SenClick(int tag);
     void sbSegClick();
     void sbCodeClick();
     void ShowQuestion();
@@ -144,9 +140,8 @@ private:
     // What the Journal was read from: a deletion goes ahead only while the file still holds it.
     JournalStamp m_stamp;
     TJournalListModel* m_lines = nullptr;
+    // The view's queries read into this window's own block, never the main window's.
     TextBlock m_block{};
+    TSignView* m_view = nullptr;
     std::optional<JournalEntry> m_shown;
-    int m_signView = -1;
-    int m_segnoView = -1;
-    int m_mudaView = -1;
 };
