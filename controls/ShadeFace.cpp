@@ -407,7 +407,7 @@ QImage TShadeFace::StateCell(int scale) const
     if (m_numGlyphs >= 2)
         return TGlyphStrip::Cell(strip, 1);
     // The embossed copy stands off by one pixel of the plain strip, however many device pixels.
-    const QImage cell = TGlyphStrip::MakeDisabledGlyph(strip, strip.height(), scale);
+    QImage cell = TGlyphStrip::MakeDisabledGlyph(strip, strip.height(), scale);
     // Without a gradient the embossed image keeps its button-face square.
     if (m_gradientStyle == gsNone)
         return cell;

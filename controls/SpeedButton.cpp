@@ -233,7 +233,7 @@ QImage TSpeedButton::StateCell(int scale, TButtonState state) const
     const bool generateDisabled = state == bsDisabled && index >= m_numGlyphs;
     if (index >= m_numGlyphs)
         index = 0;
-    const QImage cell = TGlyphStrip::Cell(strip, index, strip.width() / m_numGlyphs);
+    QImage cell = TGlyphStrip::Cell(strip, index, strip.width() / m_numGlyphs);
     if (!generateDisabled)
         return cell;
     // Without a greyed image of its own, the dark parts of the glyph are etched, one pixel

@@ -356,7 +356,7 @@ int TfrmGiCo::SegnoView() const
     return static_cast<int>(m_view->State().SegnoView());
 }
 
-int TfrmGiCo::MudaView() const
+int TfrmGiCo::MutaView() const
 {
     return static_cast<int>(m_view->State().MutaView());
 }

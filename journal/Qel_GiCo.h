@@ -74,7 +74,7 @@ public:
     // button that last acted in the group.
     int SignView() const;
     int SegnoView() const;
-    int MudaView() const;
+    int MutaView() const;
 
     // Whether "Giornale..." should be enabled, as last told; none before a journal was read.
     std::optional<bool> JournalCommand() const { return m_journalCommand; }

@@ -451,7 +451,7 @@ TEST_F(JournalWindow, ViewsActOnceUntilAnotherButtonOfTheirGroupActs)
     EXPECT_TRUE(g.gbSegno->isHidden());
     press(g.sbM_Imm);
     EXPECT_EQ(Memo(g.mmMuda), QStringLiteral("In mezzo alla terra c'è l'acqua."));
-    EXPECT_EQ(g.MudaView(), 1);
+    EXPECT_EQ(g.MutaView(), 1);
     press(g.sbSegno);
     EXPECT_TRUE(g.gbSegno->isVisible());
     EXPECT_TRUE(g.gbSemi->isVisible());
@@ -467,7 +467,7 @@ TEST_F(JournalWindow, ViewsActOnceUntilAnotherButtonOfTheirGroupActs)
     EXPECT_EQ(Memo(g.mmMuda), QStringLiteral("L'esercito ha bisogno di perseveranza e di un uomo forte."));
     EXPECT_EQ(g.SignView(), -1);
     EXPECT_EQ(g.SegnoView(), -1);
-    EXPECT_EQ(g.MudaView(), -1);
+    EXPECT_EQ(g.MutaView(), -1);
 }
 
 TEST_F(JournalWindow, TheCodeInForceUnscramblesTheQuestion)
