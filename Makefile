@@ -10,7 +10,7 @@ INSTALL_BUILD ?= build-release
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: run test build deps clean install uninstall
+.PHONY: run test build deps clean install uninstall package
 .PHONY: fuzz fuzz-build
 
 deps:
@@ -67,8 +67,16 @@ fuzz: fuzz-build
 uninstall:
 	@bash tools/uninstall $(INSTALL_BUILD)
 
+# The Debian package, for every user of the machine: a Release build of its own in which the
+# book lies in /usr/share/qel and each user's journal in their own data folder. The .deb is
+# copied here: `sudo apt install ./qel_1.0_amd64.deb`.
+PACKAGE_BUILD ?= build-package
+package: deps
+	@rm -f qel_*.deb
+	deb=$$(bash tools/build-package $(abspath $(PACKAGE_BUILD))) && cp "$$deb" . && echo "Built $$(basename "$$deb")"
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD) $(PACKAGE_BUILD) qel_*.deb
 
 # Benchmarks: a Release build of their own, each figure against its baseline in one run;
 # `make bench BENCH_ROUNDS=21` measures longer.

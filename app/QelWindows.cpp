@@ -11,13 +11,20 @@
 #include "windows/Qel_Sel.h"
 
 #include <QApplication>
+#include <QFile>
 
 QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
 {
+    const std::string folder = QFile::encodeName(programDirectory).toStdString();
+    return CreateQelWindows(app, LocateProgramFiles(FileLayout::BesideProgram, folder, {}, nullptr, nullptr));
+}
+
+QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
+{
     QelWindows w;
     QApplication::setWindowIcon(QelIcon());
-    w.frmQel = app.CreateForm<TfrmQel>(programDirectory);
-    w.frmGiCo = app.CreateForm<TfrmGiCo>(w.frmQel->Book(), w.frmQel->ProgramDirectoryPath());
+    w.frmQel = app.CreateForm<TfrmQel>(QFile::decodeName(files.bookPath.c_str()));
+    w.frmGiCo = app.CreateForm<TfrmGiCo>(w.frmQel->Book(), QFile::decodeName(files.journalPath.c_str()));
     // The journal was read as its window was made: "Giornale..." as it found it, then as it
     // tells.
     if (const std::optional<bool> command = w.frmGiCo->JournalCommand())

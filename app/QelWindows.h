@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/files/ProgramFiles.h"
+
 #include <QString>
 
 class Application;
@@ -23,5 +25,8 @@ struct QelWindows {
 };
 
 // Creates the windows in their fixed order; the main window first, since the journal window
-// reads the program directory and the menu of the main window as it is created.
+// reads the book and the menu of the main window as it is created.
+QelWindows CreateQelWindows(Application& app, const ProgramFiles& files);
+// The same with both files in programDirectory (ending with "/"), as a program run from its
+// own folder keeps them.
 QelWindows CreateQelWindows(Application& app, const QString& programDirectory);

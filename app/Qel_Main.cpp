@@ -120,7 +120,7 @@ protected:
 
 } // namespace
 
-TfrmQel::TfrmQel(const QString& programDirectory) : m_programDirectory(programDirectory)
+TfrmQel::TfrmQel(const QString& bookPath) : m_bookPath(bookPath)
 {
     setObjectName(QStringLiteral("frmQel"));
     SetBorder(FormBorder::None);
@@ -345,7 +345,6 @@ void TfrmQel::FormDestroy()
 
 void TfrmQel::LoadTextBook()
 {
-    m_bookPath = m_programDirectory + QStringLiteral("QEL.TXT");
     BookFile file = ReadTextBookFile(ToFsPath(m_bookPath));
     switch (file.status) {
     case BookStatus::Missing:

@@ -30,11 +30,10 @@ class ReadingJournal;
 class TfrmQel : public Form {
     Q_OBJECT
 public:
-    // programDirectory: where QEL.TXT and QEL.LOG are looked for, ending with "/".
-    explicit TfrmQel(const QString& programDirectory);
+    // bookPath: where QEL.TXT is read from.
+    explicit TfrmQel(const QString& bookPath);
     ~TfrmQel() override;
 
-    const QString& ProgramDirectoryPath() const { return m_programDirectory; }
     const QString& BookPath() const { return m_bookPath; }
     const TextBook& Book() const { return m_book; }
     Reading& CurrentReading() { return m_reading; }
@@ -135,7 +134,6 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    QString m_programDirectory;
     QString m_bookPath;
     TextBook m_book;
     TextBlock m_block;

@@ -199,7 +199,8 @@ void BM_JournalWindowOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), g_work->main->ProgramDirectoryPath());
+        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(),
+                                                 QString::fromStdString(g_work->largeLog.string()));
         PaintSeen seen(window->lstGrn->viewport());
         window->show();
         const bool painted = WaitForPaint(seen);
@@ -214,7 +215,8 @@ void BM_JournalWindowOpen(benchmark::State& state)
 void BM_JournalWindowShow(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), g_work->main->ProgramDirectoryPath());
+        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(),
+                                                 QString::fromStdString(g_work->largeLog.string()));
         PaintSeen seen(window->lstGrn->viewport());
         const Clock::time_point start = Clock::now();
         window->show();
@@ -518,7 +520,7 @@ int main(int argc, char** argv)
 
     // The windows measured in this process stand on the program's own application object.
     Application app(argc, argv);
-    TfrmQel mainWindow(QString::fromStdString(large.string() + "/"));
+    TfrmQel mainWindow(QString::fromStdString((large / "QEL.TXT").string()));
     workload.main = &mainWindow;
     RegisterBenchmarks();
     std::vector<std::string> options = {argv[0], "--benchmark_repetitions=" + std::to_string(rounds),

@@ -100,8 +100,8 @@ TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& ca
 
 } // namespace
 
-TfrmGiCo::TfrmGiCo(const TextBook& book, const QString& programDirectory)
-    : m_book(book), m_programDirectory(programDirectory), m_clock([] { return QDateTime::currentDateTime(); })
+TfrmGiCo::TfrmGiCo(const TextBook& book, const QString& journalPath)
+    : m_book(book), m_journalPath(journalPath), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
@@ -198,11 +198,6 @@ void TfrmGiCo::FormCreate()
 {
     SetCaption(QString::fromStdString(QelCaption("Giornale")));
     LoadJournal();
-}
-
-QString TfrmGiCo::JournalPath() const
-{
-    return m_programDirectory + QStringLiteral("QEL.LOG");
 }
 
 void TfrmGiCo::SetJournalCommand()

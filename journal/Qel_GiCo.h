@@ -29,11 +29,11 @@ class TfrmSEl;
 
 // The journal window. It owns the Journal, loaded from QEL.LOG as the window is created; it
 // lists the saved readings, shows one of them again with all its texts, and deletes them.
-// It reads the signs' texts from the book it is given and QEL.LOG in the program directory.
+// It reads the signs' texts from the book it is given and keeps the journal at journalPath.
 class TfrmGiCo : public Form, public ReadingJournal {
     Q_OBJECT
 public:
-    TfrmGiCo(const TextBook& book, const QString& programDirectory);
+    TfrmGiCo(const TextBook& book, const QString& journalPath);
     ~TfrmGiCo() override;
 
     // The prompt that asks for the journal code, created after this window.
@@ -45,8 +45,8 @@ public:
 
     const Journal& Entries() const { return m_journal; }
     Journal& Entries() { return m_journal; }
-    // ProgramDirectory + "QEL.LOG", built anew for every operation.
-    QString JournalPath() const;
+    // QEL.LOG, beside the program or in the user's data folder, as the windows were made.
+    const QString& JournalPath() const { return m_journalPath; }
 
     // Replaces the Journal with what the file holds.
     void LoadJournal();
@@ -131,7 +131,7 @@ private:
     void ShowQuestion();
 
     const TextBook& m_book;
-    QString m_programDirectory;
+    QString m_journalPath;
     std::optional<bool> m_journalCommand;
     TfrmCode* m_frmCode = nullptr;
     TfrmSEl* m_frmSEl = nullptr;

@@ -194,7 +194,8 @@ OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequir
 {
     OpenJournal out;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+        // A journal made here is its user's alone, whatever the umask lets through.
+        Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
         if (!fd) {
             out.result = errno == ENOENT || errno == ENOTDIR ? OpenResult::Missing : OpenResult::Failed;
             return out;
@@ -230,6 +231,18 @@ fs::path Target(const fs::path& path)
             return resolved;
     }
     return path;
+}
+
+// The folder and those above it that are missing, each readable by its owner only.
+bool MakePrivateFolders(const fs::path& folder)
+{
+    if (folder.empty() || folder == folder.root_path())
+        return false;
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    if (errno != ENOENT || !MakePrivateFolders(folder.parent_path()))
+        return false;
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 // What a rewrite cut off by a crash left. Only called with the journal locked: any other
@@ -557,7 +570,10 @@ JournalLoad ReadJournalFile(const fs::path& path)
 JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& entry, JournalStamp* held)
 {
     const JournalRecord record = EncodeJournalEntry(entry);
-    const OpenJournal journal = OpenLocked(path, O_WRONLY | O_CREAT, LOCK_EX, true);
+    OpenJournal journal = OpenLocked(path, O_WRONLY | O_CREAT, LOCK_EX, true);
+    // The first save into a data folder that is not there yet makes it, for this user only.
+    if (journal.result == OpenResult::Missing && MakePrivateFolders(path.parent_path()))
+        journal = OpenLocked(path, O_WRONLY | O_CREAT, LOCK_EX, true);
     if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
     const int fd = journal.fd.get();

@@ -113,11 +113,11 @@ JournalLoad ReadJournalFile(const std::filesystem::path& path);
 // Changed: the file no longer holds the records the caller read; nothing was written.
 enum class JournalWriteStatus { Written, WriteError, Changed };
 
-// Adds the record at the end, creating the file when there is none; only a regular file (or a
-// link to one) is written. The file stays a whole number of records: a damaged tail that no
-// load can read is overwritten, and a write that fails or falls short is cut back off. With a
-// stamp of what the caller holds, the record is added to it; when the file held other records
-// than the stamp's, the stamp is marked stale instead, and the caller should load again.
+// Adds the record at the end, creating the file when there is none (mode 0600, and its missing
+// folders 0700); only a regular file (or a link to one) is written. The file stays a whole number of records:
+// a damaged tail that no load can read is overwritten, and a write that fails or falls short is cut back off.
+// With a stamp of what the caller holds, the record is added to it; when the file held other records than the
+// stamp's, the stamp is marked stale instead, and the caller should load again.
 JournalWriteStatus AppendJournalEntry(const std::filesystem::path& path, const JournalEntry& entry,
                                       JournalStamp* held = nullptr);
 
@@ -125,8 +125,8 @@ JournalWriteStatus AppendJournalEntry(const std::filesystem::path& path, const J
 // ignored) while the file holds exactly the records of `held`; otherwise nothing is written and
 // the result is Changed. The records kept stay byte for byte as they were. With none kept the
 // file is deleted (a link's target, not the link). The kept records go to a new file beside the
-// old one that then takes its place, so that a failure leaves the old file as it was; where no
-// new file can be made (a folder the user may not write, a full disk) they are moved down in
+// old one, with its mode and owner, that then takes its place, so that a failure leaves the old file as it
+// was; where no new file can be made (a folder the user may not write, a full disk) they are moved down in
 // place, in an order that at no instant loses one. On success `held` is the new file's stamp.
 JournalWriteStatus DeleteJournalEntries(const std::filesystem::path& path, JournalStamp& held,
                                         std::span<const std::size_t> positions);

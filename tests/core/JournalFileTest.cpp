@@ -712,3 +712,66 @@ TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
         fs::permissions(folder.Path(), fs::perms::owner_all);
     }
 }
+
+// Sets the umask for one scope: the journal's modes must not follow a loose one.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : m_old(::umask(mask)) {}
+    ~Umask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+fs::perms ModeOf(const fs::path& path)
+{
+    return fs::status(path).permissions();
+}
+
+TEST(JournalPermissions, ANewJournalIsTheUsersAloneAnOldOneKeepsItsMode)
+{
+    const Umask loose(0);
+    Folder folder;
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::Written);
+    EXPECT_EQ(ModeOf(folder.Log()), fs::perms(0600));
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), Decode(kRecordC)), JournalWriteStatus::Written);
+    ASSERT_EQ(Delete(folder.Log(), {0}), JournalWriteStatus::Written);
+    EXPECT_EQ(ModeOf(folder.Log()), fs::perms(0600)) << "the rewrite's new file took the old one's mode";
+
+    // A mode the user chose, or one a journal written before had, stays through saves and
+    // deletions.
+    fs::permissions(folder.Log(), fs::perms(0644));
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::Written);
+    EXPECT_EQ(ModeOf(folder.Log()), fs::perms(0644));
+    ASSERT_EQ(Delete(folder.Log(), {0}), JournalWriteStatus::Written);
+    EXPECT_EQ(ModeOf(folder.Log()), fs::perms(0644));
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordA);
+}
+
+TEST(JournalPermissions, TheFirstSaveMakesTheMissingFoldersForTheUserAlone)
+{
+    const Umask loose(0);
+    Folder folder;
+    const fs::path data = folder.Path() / "home" / ".local" / "share";
+    const fs::path log = data / "qel" / "QEL.LOG";
+
+    // Reading, or deleting from a journal that is not there, makes nothing.
+    EXPECT_EQ(ReadJournalFile(log).status, JournalLoadStatus::NoFile);
+    JournalStamp none;
+    EXPECT_EQ(DeleteJournalEntries(log, none, std::vector<std::size_t>{0}), JournalWriteStatus::Written);
+    EXPECT_FALSE(fs::exists(folder.Path() / "home"));
+
+    fs::create_directories(data);
+    fs::permissions(data, fs::perms(0755));
+    ASSERT_EQ(AppendJournalEntry(log, EntryA()), JournalWriteStatus::Written);
+    EXPECT_EQ(ModeOf(data / "qel"), fs::perms(0700));
+    EXPECT_EQ(ModeOf(log), fs::perms(0600));
+    EXPECT_EQ(ModeOf(data), fs::perms(0755)) << "a folder that was there is left as it was";
+
+    // Every missing folder up the path is made, each private.
+    const fs::path deeper = folder.Path() / "xdg" / "data" / "qel" / "QEL.LOG";
+    ASSERT_EQ(AppendJournalEntry(deeper, Decode(kRecordC)), JournalWriteStatus::Written);
+    for (const fs::path& made : {folder.Path() / "xdg", folder.Path() / "xdg" / "data", deeper.parent_path()})
+        EXPECT_EQ(ModeOf(made), fs::perms(0700)) << made;
+    EXPECT_EQ(ReadAll(deeper), kRecordC);
+}

@@ -1,0 +1,44 @@
+# The Debian package: the program on PATH, its book in the data folder, and what a desktop and
+# the package tools expect beside them. Built by `make package` (tools/build-package).
+install(TARGETS qel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES book/QEL.TXT DESTINATION ${CMAKE_INSTALL_DATADIR}/qel)
+install(FILES dist/it.qel.qel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
+
+# Debian wants the man page and the changelog compressed, without a time stamp in them.
+find_program(QEL_GZIP gzip REQUIRED)
+set(QEL_PACKAGE_DOCS ${CMAKE_CURRENT_BINARY_DIR}/package-docs)
+add_custom_command(OUTPUT ${QEL_PACKAGE_DOCS}/qel.1.gz ${QEL_PACKAGE_DOCS}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QEL_PACKAGE_DOCS}
+  COMMAND ${QEL_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/dist/qel.1 > ${QEL_PACKAGE_DOCS}/qel.1.gz
+  COMMAND ${QEL_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog > ${QEL_PACKAGE_DOCS}/changelog.gz
+  DEPENDS dist/qel.1 dist/changelog
+  COMMENT "Compressing the man page and the changelog")
+add_custom_target(qel_package_docs ALL DEPENDS ${QEL_PACKAGE_DOCS}/qel.1.gz ${QEL_PACKAGE_DOCS}/changelog.gz)
+install(FILES ${QEL_PACKAGE_DOCS}/qel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${QEL_PACKAGE_DOCS}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
+
+set(QEL_PACKAGE_MAINTAINER "Qel maintainers <qel@example.org>" CACHE STRING
+    "The package's maintainer, as the changelog names them")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME qel)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QEL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The dependencies are those of the shared libraries the program links, as dpkg-shlibdeps
+# finds them, so that they follow the build.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "oracolo dell'I King con le carte da gioco
+Qel, il Programma dei Mutamenti, risponde a una domanda con un segno
+dell'I King tratto da sei carte da gioco girate nell'ordine che si vuole:
+mostra il Segno, il Mutamento e i loro testi. Le letture si salvano nel
+giornale di ogni utente, leggibile soltanto da lui, e si possono rivedere,
+cancellare e stampare.")
+include(CPack)

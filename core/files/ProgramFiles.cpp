@@ -1,0 +1,43 @@
+#include "core/files/ProgramFiles.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+
+std::string Joined(std::string_view folder, std::string_view name)
+{
+    std::string out(folder);
+    if (!out.empty() && out.back() != '/')
+        out.push_back('/');
+    return out + std::string(name);
+}
+
+} // namespace
+
+ProgramFiles LocateProgramFiles(FileLayout layout, std::string_view programDirectory,
+                                std::string_view dataDirectory, const char* home, const char* xdgDataHome)
+{
+    if (layout == FileLayout::BesideProgram)
+        return {Joined(programDirectory, "QEL.TXT"), Joined(programDirectory, "QEL.LOG")};
+    // A relative XDG_DATA_HOME would depend on where the program was started from.
+    const bool xdgUsable = xdgDataHome && xdgDataHome[0] == '/';
+    const std::string data = xdgUsable ? std::string(xdgDataHome) : Joined(home ? home : "", ".local/share");
+    return {Joined(dataDirectory, "QEL.TXT"), Joined(data, "qel/QEL.LOG")};
+}
+
+std::string HomeFolder(const char* homeVariable)
+{
+    if (homeVariable && homeVariable[0] != '\0')
+        return homeVariable;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && found->pw_dir[0] != '\0')
+        return found->pw_dir;
+    return "/";
+}

@@ -1,0 +1,58 @@
+#include "core/files/ProgramFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct LocateCase {
+    const char* name;
+    FileLayout layout;
+    const char* home;
+    const char* xdgDataHome;
+    const char* book;
+    const char* journal;
+};
+
+TEST(ProgramFilesTest, BookAndJournalForEachLayoutAndDataFolder)
+{
+    const LocateCase cases[] = {
+        // Beside the program, the variables change nothing.
+        {"beside", FileLayout::BesideProgram, "/home/ada", "/data", "/opt/me/lib/qel/QEL.TXT",
+         "/opt/me/lib/qel/QEL.LOG"},
+        {"installed, no XDG_DATA_HOME", FileLayout::Installed, "/home/ada", nullptr, "/usr/share/qel/QEL.TXT",
+         "/home/ada/.local/share/qel/QEL.LOG"},
+        {"installed, XDG_DATA_HOME set", FileLayout::Installed, "/home/ada", "/srv/ada/data",
+         "/usr/share/qel/QEL.TXT", "/srv/ada/data/qel/QEL.LOG"},
+        {"installed, XDG_DATA_HOME with a slash", FileLayout::Installed, "/home/ada", "/srv/data/",
+         "/usr/share/qel/QEL.TXT", "/srv/data/qel/QEL.LOG"},
+        {"installed, XDG_DATA_HOME empty", FileLayout::Installed, "/home/ada", "", "/usr/share/qel/QEL.TXT",
+         "/home/ada/.local/share/qel/QEL.LOG"},
+        {"installed, XDG_DATA_HOME relative", FileLayout::Installed, "/home/ada", "data",
+         "/usr/share/qel/QEL.TXT", "/home/ada/.local/share/qel/QEL.LOG"},
+        {"installed, HOME with a slash", FileLayout::Installed, "/home/ada/", nullptr,
+         "/usr/share/qel/QEL.TXT", "/home/ada/.local/share/qel/QEL.LOG"},
+        {"installed, home is the root", FileLayout::Installed, "/", nullptr, "/usr/share/qel/QEL.TXT",
+         "/.local/share/qel/QEL.LOG"},
+    };
+    for (const LocateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramFiles files =
+            LocateProgramFiles(c.layout, "/opt/me/lib/qel/", "/usr/share/qel", c.home, c.xdgDataHome);
+        EXPECT_EQ(files.bookPath, c.book);
+        EXPECT_EQ(files.journalPath, c.journal);
+    }
+}
+
+TEST(ProgramFilesTest, HomeFromTheVariableElseThePasswordDatabase)
+{
+    EXPECT_EQ(HomeFolder("/home/ada"), "/home/ada");
+    // Unset or empty: the user's own entry, which is never empty.
+    const std::string fromDatabase = HomeFolder(nullptr);
+    EXPECT_FALSE(fromDatabase.empty());
+    EXPECT_EQ(fromDatabase.front(), '/');
+    EXPECT_EQ(HomeFolder(""), fromDatabase);
+}
+
+} // namespace
