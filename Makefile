@@ -79,7 +79,8 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD) $(PACKAGE_BUILD) qel_*.deb
 
 # Benchmarks: a Release build of their own, each figure against its baseline in one run;
-# `make bench BENCH_ROUNDS=21` measures longer.
+# `make bench BENCH_ROUNDS=21` measures longer. Start-up is measured on the offscreen platform
+# and again under an Xvfb that the run starts and stops itself.
 BENCH_BUILD  ?= build-bench
 BENCH_ROUNDS ?= 9
 .PHONY: bench
@@ -87,4 +88,4 @@ BENCH_ROUNDS ?= 9
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_BUILD) --target bench
-	./$(BENCH_BUILD)/bench/qel_bench --rounds=$(BENCH_ROUNDS)
+	bash tools/with-xvfb ./$(BENCH_BUILD)/bench/qel_bench --rounds=$(BENCH_ROUNDS)

@@ -106,9 +106,16 @@ TfrmGiCo::TfrmGiCo(const TextBook& book, const QString& journalPath)
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
     UseClassicTextColours(*this);
+    // The lines stand for the Journal whether or not the list is built yet.
+    m_lines = new TJournalListModel(m_journal, this);
+    m_lines->SetItemHeight(13);
+    FormCreate();
+}
+
+void TfrmGiCo::BuildContents()
+{
     BuildList();
     BuildDisplay();
-    FormCreate();
 }
 
 TfrmGiCo::~TfrmGiCo() = default;
@@ -119,7 +126,6 @@ void TfrmGiCo::BuildList()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 510, 94);
 
-    m_lines = new TJournalListModel(m_journal, this);
     lstGrn = new TJournalList(Panel1);
     lstGrn->setObjectName(QStringLiteral("lstGrn"));
     lstGrn->setGeometry(8, 6, 397, 82);
@@ -133,7 +139,6 @@ void TfrmGiCo::BuildList()
     list.setColor(QPalette::Highlight, ToQColor(clNavy));
     list.setColor(QPalette::HighlightedText, Qt::white);
     lstGrn->setPalette(list);
-    m_lines->SetItemHeight(13);
     lstGrn->setModel(m_lines);
     connect(lstGrn, &TJournalList::LineChosen, this, &TfrmGiCo::lstGrnClick);
 
@@ -335,25 +340,33 @@ void TfrmGiCo::ShowQuestion()
 
 void TfrmGiCo::ShowEntry(const JournalEntry& entry)
 {
+    EnsureBuilt();
     m_shown = entry;
     ShowQuestion();
     m_view->ShowEntry({entry.SignIndex, entry.ChangedIndex, entry.Moving});
     pnlR->show();
 }
 
+const SignViewState& TfrmGiCo::ViewState() const
+{
+    // Before the display is built no entry has been shown: nothing is recorded.
+    static const SignViewState kNothingShown;
+    return m_view ? m_view->State() : kNothingShown;
+}
+
 int TfrmGiCo::SignView() const
 {
-    return m_view->State().RecordedSign();
+    return ViewState().RecordedSign();
 }
 
 int TfrmGiCo::SegnoView() const
 {
-    return static_cast<int>(m_view->State().SegnoView());
+    return static_cast<int>(ViewState().SegnoView());
 }
 
 int TfrmGiCo::MutaView() const
 {
-    return static_cast<int>(m_view->State().MutaView());
+    return static_cast<int>(ViewState().MutaView());
 }
 
 void TfrmGiCo::sbSegClick()
@@ -371,6 +384,7 @@ void TfrmGiCo::sbCodeClick()
 
 void TfrmGiCo::DeleteSelectedEntries()
 {
+    EnsureBuilt();
     const std::vector<int> lines = lstGrn->SelectedLines();
     if (lines.empty())
         return;

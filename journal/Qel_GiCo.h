@@ -21,6 +21,7 @@ class QWidget;
 class TBitBtn;
 class TJournalList;
 class TJournalListModel;
+class SignViewState;
 class TSignView;
 class TSpeedButton;
 class TStyleSpeed;
@@ -113,6 +114,7 @@ signals:
     void JournalCommandChanged(bool enabled);
 
 protected:
+    void BuildContents() override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -122,6 +124,7 @@ private:
     void BuildList();
     void BuildDisplay();
     void SetJournalCommand();
+    const SignViewState& ViewState() const;
 
     void FormActivate();
     void FormHide();

@@ -59,7 +59,10 @@ TfrmCode::TfrmCode()
 {
     setObjectName(QStringLiteral("frmCode"));
     SetClientSize(201, 98);
+}
 
+void TfrmCode::BuildContents()
+{
     lblIns = new QLabel(this);
     lblIns->setObjectName(QStringLiteral("lblIns"));
     lblIns->move(8, 6);
@@ -113,6 +116,7 @@ TfrmCode::TfrmCode()
 
 bool TfrmCode::AskJournalCode(const QString& caption, const QString& label)
 {
+    EnsureBuilt();
     SetCaption(caption);
     lblIns->setText(label);
     lblIns->adjustSize();

@@ -27,6 +27,7 @@ public:
     TShadeButton* hbAnnulla = nullptr;
 
 protected:
+    void BuildContents() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -309,6 +309,23 @@ void Form::accept()
     done(mrOk);
 }
 
+void Form::EnsureBuilt()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    BuildContents();
+}
+
+// Before the show, so that the controls come up with their window and its first paint shows
+// them.
+void Form::setVisible(bool visible)
+{
+    if (visible)
+        EnsureBuilt();
+    QDialog::setVisible(visible);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
     if (!m_placed) {

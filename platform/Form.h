@@ -91,8 +91,18 @@ public:
     void done(int result) override;
     void reject() override;
     void accept() override;
+    void setVisible(bool visible) override;
+
+    // Builds what the window shows (its controls, texts, pictures, fonts), once: its first
+    // showing does it before anything is painted, and so does whoever needs its controls
+    // before that. A window that a user may never open costs start-up nothing more.
+    void EnsureBuilt();
+    bool Built() const { return m_built; }
 
 protected:
+    // What EnsureBuilt builds; a window that builds everything as it is made needs none.
+    virtual void BuildContents() {}
+
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -102,4 +112,5 @@ private:
     FormBorder m_border = FormBorder::Dialog;
     int m_modalResult = mrNone;
     bool m_placed = false;
+    bool m_built = false;
 };

@@ -96,7 +96,12 @@ TfrmGda::TfrmGda()
     SetColor(clSilver);
     SetStayOnTop(true);
     UseClassicTextColours(*this);
+    SetClientSize(kInitialWidth, kInitialHeight);
+    FormCreate();
+}
 
+void TfrmGda::BuildContents()
+{
     Panel1 = MakePanel(this, "Panel1");
     Memo1 = MakeMemo(Panel1, "Memo1", kInstructions);
 
@@ -124,9 +129,7 @@ TfrmGda::TfrmGda()
     // A page of help closes with Esc as well as with Enter.
     hbOK->SetCancel(true);
 
-    SetClientSize(kInitialWidth, kInitialHeight);
     ArrangePanels();
-    FormCreate();
 }
 
 void TfrmGda::FormCreate()
@@ -134,19 +137,24 @@ void TfrmGda::FormCreate()
     SetCaption(QString::fromStdString(QelCaption("Guida")));
 }
 
-int TfrmGda::MinimumClientWidth() const
+int TfrmGda::MinimumClientWidth()
 {
+    EnsureBuilt();
     return lblClick->fontMetrics().horizontalAdvance(kClickBeginning) + 16;
 }
 
-int TfrmGda::MinimumOuterHeight() const
+int TfrmGda::MinimumOuterHeight()
 {
+    EnsureBuilt();
     return 2 * pnlNote->height();
 }
 
 void TfrmGda::resizeEvent(QResizeEvent* event)
 {
     Form::resizeEvent(event);
+    // Before its contents are built the window has nothing to arrange.
+    if (!Built())
+        return;
     ArrangePanels();
     FormResize();
 }

@@ -15,9 +15,9 @@ public:
     TfrmGda();
 
     // The smallest client width: the beginning of lblClick's caption on one line.
-    int MinimumClientWidth() const;
+    int MinimumClientWidth();
     // The smallest outer height: twice the bottom panel.
-    int MinimumOuterHeight() const;
+    int MinimumOuterHeight();
 
     QFrame* Panel1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
@@ -28,6 +28,7 @@ public:
     TShadeButton* hbOK = nullptr;
 
 protected:
+    void BuildContents() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

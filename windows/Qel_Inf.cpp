@@ -46,6 +46,11 @@ TfrmInf::TfrmInf()
     SetClientSize(392, 231);
     SetColor(clWhite);
     UseClassicTextColours(*this);
+    SetCaption(QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
+}
+
+void TfrmInf::BuildContents()
+{
     setFont(MakeFont(QStringLiteral("System"), 10));
 
     imgLt = new TImage(this);
@@ -98,7 +103,6 @@ TfrmInf::TfrmInf()
     hbOk->SetConfirm(true);
     hbOk->SetCancel(true); // Esc closes the window too, as Enter does
 
-    SetCaption(QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
     FormCreate();
 }
 

@@ -25,6 +25,7 @@ public:
     TShadeButton* hbOk = nullptr;
 
 protected:
+    void BuildContents() override;
     void showEvent(QShowEvent* event) override;
 
 private:

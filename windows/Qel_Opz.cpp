@@ -23,7 +23,11 @@ TfrmOpz::TfrmOpz()
     SetClientSize(348, 161);
     SetStayOnTop(true);
     UseClassicTextColours(*this);
+    FormCreate();
+}
 
+void TfrmOpz::BuildContents()
+{
     shpD = new TShapeFrame(this);
     shpD->setObjectName(QStringLiteral("shpD"));
     shpD->setGeometry(7, 4, 81, 106);
@@ -68,25 +72,29 @@ TfrmOpz::TfrmOpz()
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     installEventFilter(this);
-
-    FormCreate();
 }
 
 void TfrmOpz::DrawBacks() const
 {
-    if (!PicturesDue(m_backsRatio))
-        return;
-    for (TImage* image : imgD)
-        image->SetPicture(CardBackPicture(image->Tag(), m_backsRatio));
+    if (PicturesDue(m_backsRatio))
+        for (int back = 1; back <= static_cast<int>(m_backs.size()); ++back)
+            m_backs[static_cast<std::size_t>(back - 1)] = CardBackPicture(back, m_backsRatio);
+    // The window's own pictures, once it has them.
+    for (TImage* image : imgD) {
+        if (!image)
+            continue;
+        const QPixmap& back = m_backs[static_cast<std::size_t>(image->Tag() - 1)];
+        if (image->pixmap().cacheKey() != back.cacheKey())
+            image->SetPicture(back);
+    }
 }
 
 QPixmap TfrmOpz::BackPicture(int back) const
 {
+    if (back < 1 || back > static_cast<int>(m_backs.size()))
+        return {};
     DrawBacks();
-    for (const TImage* image : imgD)
-        if (image->Tag() == back)
-            return image->pixmap();
-    return {};
+    return m_backs[static_cast<std::size_t>(back - 1)];
 }
 
 void TfrmOpz::FormCreate()

@@ -37,6 +37,7 @@ public:
     TShadeButton* hbAnnulla = nullptr;
 
 protected:
+    void BuildContents() override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,6 +50,8 @@ private:
     // Draws the backs at the window's pixel ratio unless they are drawn at it already.
     void DrawBacks() const;
     mutable qreal m_backsRatio = 0;
+    // The four backs, drawn when first needed: a deal needs them before the window shows.
+    mutable std::array<QPixmap, 4> m_backs{};
 
     int m_tag = 1;
 };

@@ -211,7 +211,11 @@ TfrmSEl::TfrmSEl()
     SetClientSize(505, 290);
     // Black on light grey, whatever the desktop's colours.
     UseClassicTextColours(*this);
+    FormCreate();
+}
 
+void TfrmSEl::BuildContents()
+{
     tpSel = new TTabPanel(this);
     tpSel->setObjectName(QStringLiteral("tpSel"));
     tpSel->setGeometry(4, 3, 493, 244);
@@ -277,8 +281,6 @@ TfrmSEl::TfrmSEl()
     hbOk->SetConfirm(true);
     // Esc closes it as it closes the guide and the information window.
     hbOk->SetCancel(true);
-
-    FormCreate();
 }
 
 void TfrmSEl::FormCreate()

@@ -42,6 +42,7 @@ public:
     static const std::array<unsigned, kPageCount> kTrigramLines;
 
 protected:
+    void BuildContents() override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -59,6 +59,13 @@ TEST(DeckOptions, LayoutAndFirstOpening)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Qel (Edizione Linux): Dorso delle Carte"));
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(w.Tag(), 1);
+    // A deal takes the chosen back from a window that was never opened, and builds none of it.
+    const QPixmap first = w.BackPicture(1);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_FALSE(w.Built());
+    EXPECT_EQ(w.shpD, nullptr);
+
+    w.EnsureBuilt();
     EXPECT_EQ(w.shpD->geometry(), QRect(7, 4, 81, 106));
     const int lefts[4] = {12, 100, 184, 268};
     for (int i = 0; i < 4; ++i) {
@@ -69,6 +76,7 @@ TEST(DeckOptions, LayoutAndFirstOpening)
         EXPECT_FALSE(back.isNull());
         EXPECT_EQ(back.cacheKey(), w.imgD[i]->pixmap().cacheKey());
     }
+    EXPECT_EQ(w.BackPicture(1).cacheKey(), first.cacheKey());
     EXPECT_TRUE(w.BackPicture(0).isNull());
     EXPECT_TRUE(w.BackPicture(5).isNull());
     EXPECT_TRUE(w.hbOK->Confirm());
@@ -172,6 +180,7 @@ TEST(DeckOptions, AHeldKeyStepsOnceWhenLetGo)
 TEST(DeckOptions, BacksAreNamedForScreenReaders)
 {
     TfrmOpz w;
+    w.EnsureBuilt();
     const char* const subjects[4] = {"castello", "palma", "rosso", "blu"};
     QStringList names;
     for (int i = 0; i < 4; ++i) {
@@ -188,6 +197,7 @@ TEST(DeckOptions, ButtonCaptionsStayBlackOnADarkDesktop)
 {
     DarkPalette dark;
     TfrmOpz w;
+    w.EnsureBuilt();
     EXPECT_EQ(w.hbOK->FontColor(), clBlack);
     EXPECT_EQ(w.hbAnnulla->FontColor(), clBlack);
 }

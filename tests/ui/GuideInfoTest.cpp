@@ -254,6 +254,7 @@ TEST_F(Guide, ClosesWithOkEnterOrEscAndKeepsItsSize)
 
 TEST_F(InfoWindow, LayoutTextsAndColours)
 {
+    w.EnsureBuilt();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
     EXPECT_EQ(w.size(), QSize(392, 231));
     EXPECT_EQ(w.minimumSize(), w.maximumSize()) << "a dialog border: fixed size";
@@ -330,6 +331,8 @@ TEST(GuideInfoColours, DefaultTextStaysBlackOnADarkDesktop)
     DarkPalette dark;
     TfrmGda guide;
     TfrmInf info;
+    guide.EnsureBuilt();
+    info.EnsureBuilt();
     for (QPlainTextEdit* memo : {guide.Memo1, guide.Memo2})
         EXPECT_EQ(memo->palette().color(QPalette::Text), QColor(Qt::black));
     EXPECT_EQ(guide.hbOK->FontColor(), clBlack);

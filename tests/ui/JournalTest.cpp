@@ -134,6 +134,7 @@ TEST(JournalCodePrompt, Layout)
     TfrmCode w;
     EXPECT_EQ(w.size(), QSize(201, 98));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(224, 224, 224));
+    w.EnsureBuilt();
     EXPECT_EQ(w.lblIns->pos(), QPoint(8, 6));
     EXPECT_EQ(w.edCode->geometry(), QRect(8, 24, 185, 20));
     EXPECT_EQ(w.edCode->maxLength(), 127);

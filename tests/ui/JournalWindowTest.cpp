@@ -232,6 +232,7 @@ TEST_F(JournalWindow, Layout)
 {
     Start({});
     TfrmGiCo& g = journal();
+    g.EnsureBuilt();
     EXPECT_EQ(g.size(), QSize(510, 403));
     EXPECT_EQ(g.windowTitle(), QStringLiteral("Qel (Edizione Linux): Giornale"));
     const std::pair<QWidget*, QRect> places[] = {
@@ -307,6 +308,7 @@ TEST_F(JournalWindow, Layout)
 TEST_F(JournalWindow, TheListShowsOneLinePerEntryAndTakesInLaterSaves)
 {
     Start({Entry({1998, 3, 5, 14, 7, 0, 0}, "prima", 0, 6), Entry(Day(2, 9, 30), "seconda", 6, 6)});
+    journal().EnsureBuilt();
     EXPECT_EQ(journal().lstGrn->Count(), 0) << "the list is filled as the window opens";
     Open();
     EXPECT_EQ(ListLines(),

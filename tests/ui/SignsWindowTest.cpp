@@ -83,7 +83,12 @@ QString U(const char* s)
 // The program's windows on the shipped book, the main window shown.
 class SignsWindow : public ProgramTest {
 protected:
-    TfrmSEl& sel() { return *w.frmSEl; }
+    // Its controls, built as its first showing builds them.
+    TfrmSEl& sel()
+    {
+        w.frmSEl->EnsureBuilt();
+        return *w.frmSEl;
+    }
 
     QLabel* Label(int number) { return sel().findChild<QLabel*>(QStringLiteral("Label%1").arg(number)); }
 
@@ -338,6 +343,7 @@ TEST(SignsWindowColours, TextStaysBlackOnADarkDesktop)
 {
     DarkPalette dark;
     TfrmSEl sel;
+    sel.EnsureBuilt();
     const QColor black(Qt::black);
     for (const char* name : {"Label1", "Label2", "Label75", "Label10", "Label88"}) {
         auto* label = sel.findChild<QLabel*>(QLatin1String(name));
