@@ -5,11 +5,89 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
+
+#include <dlfcn.h>
 
 #include <pthread.h>
 #include <unistd.h>
 
 namespace {
+
+// libcups and the libraries it stands on are loaded at the first print job, not at start-up:
+// most runs print nothing, and a program that links them pays for all of them before its
+// first window shows.
+struct CupsLibrary {
+    bool loaded = false;
+    decltype(&::httpClose) httpClose = nullptr;
+    decltype(&::ippDelete) ippDelete = nullptr;
+    decltype(&::cupsLastErrorString) cupsLastErrorString = nullptr;
+    decltype(&::httpAssembleURIf) httpAssembleURIf = nullptr;
+    decltype(&::ippPort) ippPort = nullptr;
+    decltype(&::ippNewRequest) ippNewRequest = nullptr;
+    decltype(&::ippAddString) ippAddString = nullptr;
+    decltype(&::cupsUser) cupsUser = nullptr;
+    decltype(&::cupsEncodeOptions2) cupsEncodeOptions2 = nullptr;
+    decltype(&::cupsDoRequest) cupsDoRequest = nullptr;
+    decltype(&::cupsLastError) cupsLastError = nullptr;
+    decltype(&::ippFindAttribute) ippFindAttribute = nullptr;
+    decltype(&::ippGetInteger) ippGetInteger = nullptr;
+    decltype(&::httpConnect2) httpConnect2 = nullptr;
+    decltype(&::cupsServer) cupsServer = nullptr;
+    decltype(&::cupsEncryption) cupsEncryption = nullptr;
+    decltype(&::httpSetTimeout) httpSetTimeout = nullptr;
+    decltype(&::cupsAddOption) cupsAddOption = nullptr;
+    decltype(&::cupsFreeOptions) cupsFreeOptions = nullptr;
+    decltype(&::cupsStartDocument) cupsStartDocument = nullptr;
+    decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
+    decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
+    decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
+};
+
+CupsLibrary LoadCups()
+{
+    CupsLibrary lib;
+    void* handle = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return lib;
+    bool all = true;
+    const auto Load = [handle, &all](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(handle, name));
+        all = all && function;
+    };
+    Load(lib.httpClose, "httpClose");
+    Load(lib.ippDelete, "ippDelete");
+    Load(lib.cupsLastErrorString, "cupsLastErrorString");
+    Load(lib.httpAssembleURIf, "httpAssembleURIf");
+    Load(lib.ippPort, "ippPort");
+    Load(lib.ippNewRequest, "ippNewRequest");
+    Load(lib.ippAddString, "ippAddString");
+    Load(lib.cupsUser, "cupsUser");
+    Load(lib.cupsEncodeOptions2, "cupsEncodeOptions2");
+    Load(lib.cupsDoRequest, "cupsDoRequest");
+    Load(lib.cupsLastError, "cupsLastError");
+    Load(lib.ippFindAttribute, "ippFindAttribute");
+    Load(lib.ippGetInteger, "ippGetInteger");
+    Load(lib.httpConnect2, "httpConnect2");
+    Load(lib.cupsServer, "cupsServer");
+    Load(lib.cupsEncryption, "cupsEncryption");
+    Load(lib.httpSetTimeout, "httpSetTimeout");
+    Load(lib.cupsAddOption, "cupsAddOption");
+    Load(lib.cupsFreeOptions, "cupsFreeOptions");
+    Load(lib.cupsStartDocument, "cupsStartDocument");
+    Load(lib.cupsWriteRequestData, "cupsWriteRequestData");
+    Load(lib.cupsFinishDocument, "cupsFinishDocument");
+    Load(lib.cupsCancelJob2, "cupsCancelJob2");
+    // Kept for the rest of the run: its functions may be running on a job's thread.
+    lib.loaded = all;
+    return lib;
+}
+
+const CupsLibrary& Cups()
+{
+    static const CupsLibrary lib = LoadCups();
+    return lib;
+}
 
 // How often a wait on the server looks whether it should go on.
 constexpr double kPollSeconds = 0.2;
@@ -18,12 +96,12 @@ constexpr int kConnectMilliseconds = 30000;
 constexpr std::chrono::seconds kCancelInQueueWait{2};
 
 struct HttpCloser {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { Cups().httpClose(http); }
 };
 using Http = std::unique_ptr<http_t, HttpCloser>;
 
 struct IppFree {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
 };
 
 struct FileCloser {
@@ -38,7 +116,7 @@ std::string QueueOf(const std::string& destination)
 
 std::string LastError(const char* step)
 {
-    const char* text = cupsLastErrorString();
+    const char* text = Cups().cupsLastErrorString();
     return std::string(step) + ": " + (text ? text : "?");
 }
 
@@ -48,20 +126,21 @@ int CreateJob(http_t* http, const std::string& queue, const std::string& title, 
               cups_option_t* options)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", queue.c_str());
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
-    cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                            Cups().ippPort(), "/printers/%s", queue.c_str());
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+    Cups().cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
+    Cups().cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
     const std::string resource = "/printers/" + queue;
-    const std::unique_ptr<ipp_t, IppFree> response(cupsDoRequest(http, request, resource.c_str()));
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+    const std::unique_ptr<ipp_t, IppFree> response(Cups().cupsDoRequest(http, request, resource.c_str()));
+    if (!response || Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING)
         return 0;
-    ipp_attribute_t* id = ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
-    return id ? ippGetInteger(id, 0) : 0;
+    ipp_attribute_t* id = Cups().ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
+    return id ? Cups().ippGetInteger(id, 0) : 0;
 }
 
 int KeepWaitingCallback(http_t* /*http*/, void* handover)
@@ -148,7 +227,12 @@ void CupsHandover::Run()
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
     HandoverResult result = HandoverResult::Cancelled;
-    if (m_request.cancelJob > 0) {
+    if (!Cups().loaded) {
+        Fail("cannot load libcups");
+        result = HandoverResult::Failed;
+        if (!m_request.document.empty())
+            ::unlink(m_request.document.c_str());
+    } else if (m_request.cancelJob > 0) {
         CancelInQueue(m_request.cancelJob);
     } else {
         result = Send();
@@ -172,25 +256,25 @@ HandoverResult CupsHandover::Send()
     };
     const std::string queue = QueueOf(m_request.destination);
 
-    Http http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                           kConnectMilliseconds, &m_connectCancel));
+    Http http(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                  Cups().cupsEncryption(), 1, kConnectMilliseconds, &m_connectCancel));
     if (!http)
-        return stopped(std::string("cannot reach the print server ") + cupsServer());
-    httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
+        return stopped(std::string("cannot reach the print server ") + Cups().cupsServer());
+    Cups().httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
 
     // Only what this job asks for: looking the destination up first (for the user's own
     // defaults) makes libcups open connections of its own, whose waits nothing can cut short.
     int optionCount = 0;
     cups_option_t* options = nullptr;
     for (const auto& [name, value] : m_request.options)
-        optionCount = cupsAddOption(name.c_str(), value.c_str(), optionCount, &options);
+        optionCount = Cups().cupsAddOption(name.c_str(), value.c_str(), optionCount, &options);
     if (m_cancel.load()) {
-        cupsFreeOptions(optionCount, options);
+        Cups().cupsFreeOptions(optionCount, options);
         return HandoverResult::Cancelled;
     }
     m_stage = Stage::Creating;
     const int jobId = CreateJob(http.get(), queue, m_request.title, optionCount, options);
-    cupsFreeOptions(optionCount, options);
+    Cups().cupsFreeOptions(optionCount, options);
     if (jobId <= 0)
         return stopped(LastError("create job"));
     m_jobId = jobId;
@@ -201,8 +285,8 @@ HandoverResult CupsHandover::Send()
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_request.document.c_str(), "rb"));
     if (!file)
         return stopped("cannot read the document");
-    if (cupsStartDocument(http.get(), queue.c_str(), jobId, m_request.title.c_str(), CUPS_FORMAT_PDF, 1) !=
-        HTTP_STATUS_CONTINUE)
+    if (Cups().cupsStartDocument(http.get(), queue.c_str(), jobId, m_request.title.c_str(), CUPS_FORMAT_PDF,
+                                 1) != HTTP_STATUS_CONTINUE)
         return stopped(LastError("start document"));
     char buffer[65536];
     for (;;) {
@@ -214,24 +298,27 @@ HandoverResult CupsHandover::Send()
                 return stopped("cannot read the document");
             break;
         }
-        if (cupsWriteRequestData(http.get(), buffer, read) != HTTP_STATUS_CONTINUE)
+        if (Cups().cupsWriteRequestData(http.get(), buffer, read) != HTTP_STATUS_CONTINUE)
             return stopped(LastError("send document"));
     }
-    if (cupsFinishDocument(http.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (Cups().cupsFinishDocument(http.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
         return stopped(LastError("finish document"));
 
     // A server that took the document and threw the job away at once printed nothing.
     m_stage = Stage::Checking;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", jobId);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-    const std::unique_ptr<ipp_t, IppFree> response(cupsDoRequest(http.get(), request, "/"));
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                            jobId);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                        "job-state");
+    const std::unique_ptr<ipp_t, IppFree> response(Cups().cupsDoRequest(http.get(), request, "/"));
     if (response) {
-        ipp_attribute_t* state = ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-        const int value = state ? ippGetInteger(state, 0) : 0;
+        ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
+        const int value = state ? Cups().ippGetInteger(state, 0) : 0;
         if (value == IPP_JSTATE_ABORTED || value == IPP_JSTATE_CANCELED)
             return stopped("the server ended the job at once");
     }
@@ -247,10 +334,10 @@ void CupsHandover::CancelInQueue(int jobId)
     m_stage = Stage::CancellingJob;
     m_giveUpAt = Now() + std::chrono::duration_cast<std::chrono::nanoseconds>(kCancelInQueueWait).count();
     const int waitMs = static_cast<int>(std::chrono::milliseconds(kCancelInQueueWait).count());
-    Http http(
-        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, waitMs, nullptr));
+    Http http(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                  Cups().cupsEncryption(), 1, waitMs, nullptr));
     if (!http)
         return;
-    httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
-    cupsCancelJob2(http.get(), QueueOf(m_request.destination).c_str(), jobId, 0);
+    Cups().httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
+    Cups().cupsCancelJob2(http.get(), QueueOf(m_request.destination).c_str(), jobId, 0);
 }
