@@ -190,7 +190,6 @@ TfrmQel::TfrmQel(const QString& bookPath) : m_bookPath(bookPath)
     connect(hbQel, &TShadeButton::OnClick, this, &TfrmQel::hbQelClick);
 
     BuildSlots();
-    BuildReadingPanel();
     BuildMenu();
 
     edD->setFocus();
@@ -259,6 +258,12 @@ void TfrmQel::BuildSlots()
         face->resize(kCardWidth, kCardHeight);
         faces[c] = face;
     }
+}
+
+void TfrmQel::EnsureReadingPanel()
+{
+    if (!m_view)
+        BuildReadingPanel();
 }
 
 void TfrmQel::BuildReadingPanel()
@@ -363,11 +368,12 @@ void TfrmQel::LoadTextBook()
 
 bool TfrmQel::Finished() const
 {
-    return m_reading.turnedCount == kLineCount && !pnlR->isHidden();
+    return m_reading.turnedCount == kLineCount && pnlR && !pnlR->isHidden();
 }
 
 void TfrmQel::hbQelClick()
 {
+    EnsureReadingPanel();
     ShuffleDeck(m_reading.deck, m_random);
     DealBacks(m_windows.frmOpz ? m_windows.frmOpz->BackPicture(m_windows.frmOpz->Tag()) : QPixmap());
     StartDeal(m_reading);
@@ -491,6 +497,7 @@ void TfrmQel::img_1Click(TImage* slot)
 
 void TfrmQel::ShowReading()
 {
+    EnsureReadingPanel();
     hbQel->setEnabled(false);
     m_view->ShowReading();
     hbSalva->setEnabled(true);
@@ -604,6 +611,7 @@ void TfrmQel::PrintEnded()
 void TfrmQel::mnuStampaClick()
 {
     // The button's click prints whether the button is enabled or not.
+    EnsureReadingPanel();
     hbStampa->Click();
 }
 

@@ -38,7 +38,14 @@ public:
     const TextBook& Book() const { return m_book; }
     Reading& CurrentReading() { return m_reading; }
     TextBlock& Block() { return m_block; }
-    TReadingView& View() { return *m_view; }
+    TReadingView& View()
+    {
+        EnsureReadingPanel();
+        return *m_view;
+    }
+    // The reading panel and its view, built at the first deal: hidden until a reading is
+    // finished, the first paint does not need them. Whoever needs them sooner builds them.
+    void EnsureReadingPanel();
     // A finished reading is on screen.
     bool Finished() const;
 

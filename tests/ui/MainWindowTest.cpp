@@ -92,6 +92,9 @@ TEST_F(MainWindow, ReadyLayoutAndMenu)
     EXPECT_TRUE(main().hbQel->isEnabled());
     EXPECT_TRUE(SlotsHidden());
     EXPECT_TRUE(main().pnlManoL->isHidden());
+    EXPECT_EQ(main().pnlR, nullptr) << "the reading panel waits for the first deal";
+    EXPECT_TRUE(main().edD->hasFocus());
+    main().EnsureReadingPanel();
     EXPECT_TRUE(main().pnlR->isHidden());
     EXPECT_TRUE(main().edD->hasFocus());
     EXPECT_EQ(main().pnlManoC->geometry(), QRect(0, 61, 596, 126));
