@@ -77,6 +77,11 @@ TEST(Startup, SevenWindowsInOrderFreedLastFirst)
             ASSERT_NE(window, nullptr);
             EXPECT_FALSE(window->isVisible()) << "nothing shows before the message loop";
             captions << window->windowTitle();
+            // Only the main window builds what it shows; the others wait for their first showing.
+            if (window != w.frmQel) {
+                EXPECT_FALSE(static_cast<Form*>(window)->Built()) << window->objectName().toStdString();
+                EXPECT_TRUE(window->findChildren<QWidget*>().isEmpty()) << window->objectName().toStdString();
+            }
             QObject::connect(window, &QObject::destroyed,
                              [&freed, name = window->objectName()] { freed << name; });
         }
