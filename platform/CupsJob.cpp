@@ -96,12 +96,21 @@ constexpr int kConnectMilliseconds = 30000;
 constexpr std::chrono::seconds kCancelInQueueWait{2};
 
 struct HttpCloser {
-    void operator()(http_t* http) const { Cups().httpClose(http); }
+    // Only a loaded library made one; the test is for the analyser, which cannot see that.
+    void operator()(http_t* http) const
+    {
+        if (Cups().httpClose)
+            Cups().httpClose(http);
+    }
 };
 using Http = std::unique_ptr<http_t, HttpCloser>;
 
 struct IppFree {
-    void operator()(ipp_t* ipp) const { Cups().ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const
+    {
+        if (Cups().ippDelete)
+            Cups().ippDelete(ipp);
+    }
 };
 
 struct FileCloser {
