@@ -246,8 +246,11 @@ void TfrmQel::BuildSlots()
         label->adjustSize();
         lblPos[i] = label;
     }
+}
 
-    // The faces the slots copy from; never shown.
+// The faces the slots copy from; never shown, and made at the first turn.
+void TfrmQel::BuildFaces()
+{
     pnlCarte = Panel(this, "pnlCarte", {652, 3, 465, 211}, clQelGrey);
     pnlCarte->hide();
     for (int c = 0; c < kDeckSize; ++c) {
@@ -482,6 +485,8 @@ bool TfrmQel::TurnCard(TImage* slot)
 
 QPixmap TfrmQel::FacePicture(int card)
 {
+    if (!pnlCarte)
+        BuildFaces();
     TImage* face = faces[card];
     const qreal ratio = devicePixelRatioF();
     if (face->pixmap().isNull() || face->pixmap().devicePixelRatio() != ratio)

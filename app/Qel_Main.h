@@ -80,7 +80,7 @@ public:
     TShadeButton* hbSalva = nullptr;
     TShadeButton* hbStampa = nullptr;
     QWidget* pnlCarte = nullptr;
-    // Image9 ... Image32: the face of card c is pnlCarte's picture c.
+    // Image9 ... Image32: the face of card c is pnlCarte's picture c; made at the first turn.
     std::array<TImage*, kDeckSize> faces{};
 
     QMenu* popOpz = nullptr;
@@ -102,6 +102,7 @@ private:
     void FormDestroy();
     void LoadTextBook();
     void BuildSlots();
+    void BuildFaces();
     void BuildReadingPanel();
     void BuildMenu();
     QAction* MenuItem(const char* name, const QString& caption, const QString& shortcut);
