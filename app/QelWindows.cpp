@@ -10,7 +10,6 @@
 #include "windows/Qel_Opz.h"
 #include "windows/Qel_Sel.h"
 
-#include <QApplication>
 #include <QFile>
 
 QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
@@ -22,7 +21,6 @@ QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
 QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
 {
     QelWindows w;
-    QApplication::setWindowIcon(QelIcon());
     w.frmQel = app.CreateForm<TfrmQel>(QFile::decodeName(files.bookPath.c_str()));
     w.frmGiCo = app.CreateForm<TfrmGiCo>(w.frmQel->Book(), QFile::decodeName(files.journalPath.c_str()));
     // The journal was read as its window was made: "Giornale..." as it found it, then as it
@@ -39,5 +37,6 @@ QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
     w.frmGiCo->SetSignsWindow(w.frmSEl);
     w.frmQel->SetWindows(w);
     w.frmQel->SetJournal(w.frmGiCo);
+    app.SetWindowIcon(QelIcon());
     return w;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/Font.h"
 
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -43,6 +45,46 @@ void Application::Adopt(std::unique_ptr<QWidget> window)
 {
     window->setAttribute(Qt::WA_QuitOnClose, m_forms.empty());
     m_forms.push_back(std::move(window));
+}
+
+namespace {
+
+// Gives the windows their icon once the main window has been painted for the first time.
+class IconAfterFirstPaint : public QObject {
+public:
+    IconAfterFirstPaint(QWidget* window, QIcon icon) : QObject(window), m_icon(std::move(icon))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_due) {
+            m_due = true;
+            // After the paint, and after the window's children have been painted in its pass.
+            QTimer::singleShot(0, this, [this] {
+                QApplication::setWindowIcon(m_icon);
+                deleteLater();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QIcon m_icon;
+    bool m_due = false;
+};
+
+} // namespace
+
+void Application::SetWindowIcon(const QIcon& icon)
+{
+    QWidget* main = MainForm();
+    if (!main || main->isVisible())
+        QApplication::setWindowIcon(icon);
+    else
+        new IconAfterFirstPaint(main, icon);
 }
 
 int Application::Run()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     }
 
     QWidget* MainForm() const { return m_forms.empty() ? nullptr : m_forms.front().get(); }
+
+    // The icon of every window of the program. A desktop has it drawn at each of its sizes as
+    // a window first gets its native window, which would hold up the main window's first
+    // paint: the windows get it once that paint is done (at once when there is none to wait for).
+    void SetWindowIcon(const QIcon& icon);
 
     // Runs the message loop until the main window closes; the loop's exit code, the program's.
     int Run();

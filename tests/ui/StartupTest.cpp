@@ -11,7 +11,9 @@
 #include "UiTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -140,4 +142,19 @@ TEST(Startup, TheMessageLoopShowsTheMainWindowAndEndsWhenEscClosesIt)
     EXPECT_TRUE(shownWithFocus);
     EXPECT_FALSE(main.isVisible());
     main.removeEventFilter(&painted);
+}
+
+// The desktop draws the icon at all its sizes as the window gets its native window: the
+// windows get it only once the main window has been painted, so that its first paint comes
+// sooner.
+TEST(Startup, TheIconComesAfterTheFirstPaint)
+{
+    QApplication::setWindowIcon(QIcon());
+    ProgramWindows p;
+    p.folder.PutBook(kMiniBook);
+    p.StartProgram();
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+    p.ShowMain();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000));
+    EXPECT_FALSE(p.main().windowIcon().pixmap(32, 32).isNull());
 }
