@@ -245,7 +245,7 @@ void ScrollToEnd(benchmark::State& state, QListView& list)
 
 void BM_JournalListScroll(benchmark::State& state)
 {
-    TfrmGiCo window(*g_work->main);
+    TfrmGiCo window(g_work->main->Book(), QString::fromStdString(g_work->largeLog.string()));
     PaintSeen seen(window.lstGrn->viewport());
     window.show();
     if (!WaitForPaint(seen)) {
