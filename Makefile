@@ -32,6 +32,8 @@ test: deps
 	bash tools/check-format
 	bash tools/check-layers
 	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS)"
+	# The benchmarks are compiled too, so that they cannot fall behind the code they measure.
+	cmake --build $(BUILD) --target bench
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure
 	bash tools/lint $(BUILD)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON

@@ -23,17 +23,6 @@ int g_argc = 1;
 char g_name[] = "qel";
 char* g_argv[] = {g_name, nullptr};
 
-Reading SixTurned()
-{
-    Reading r;
-    r.turnedCount = 6;
-    r.signIndex = 42;
-    r.changedIndex = 11;
-    r.moving = true;
-    r.suitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Cuori"};
-    return r;
-}
-
 mode_t ModeOf(const QString& path)
 {
     struct stat st {};
@@ -47,7 +36,7 @@ QString SaveAnswering(TfrmGiCo& journal, bool& saved)
 {
     ModalScript script;
     script.Press(QStringLiteral("hbOK")).ThenIfAny(Press(QStringLiteral("OK")));
-    saved = journal.SaveReading(SixTurned(), QStringLiteral("domanda"));
+    saved = journal.SaveReading(FinishedReading(), QStringLiteral("domanda"));
     return script.Text(1);
 }
 

@@ -70,17 +70,6 @@ std::string ReadingBytes(const Reading& r)
     return out;
 }
 
-Reading FinishedReading()
-{
-    Reading r;
-    r.turnedCount = 6;
-    r.signIndex = 42;
-    r.changedIndex = 11;
-    r.moving = true;
-    r.suitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Cuori"};
-    return r;
-}
-
 QDateTime At(int day, int hour)
 {
     return QDateTime(QDate(2000, 1, day), QTime(hour, 0));

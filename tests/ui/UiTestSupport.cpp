@@ -227,3 +227,14 @@ FileSizeLimit::~FileSizeLimit()
 {
     ::setrlimit(RLIMIT_FSIZE, &m_old);
 }
+
+Reading FinishedReading()
+{
+    Reading r;
+    r.turnedCount = 6;
+    r.signIndex = 42;
+    r.changedIndex = 11;
+    r.moving = true;
+    r.suitNames = {"Cuori", "Quadri", "Fiori", "Picche", "Quadri", "Cuori"};
+    return r;
+}
