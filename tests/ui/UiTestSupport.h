@@ -94,11 +94,12 @@ constexpr Card Of(Suit suit, int rank)
     return static_cast<Card>(static_cast<int>(suit) * 6 + rank);
 }
 
-// Two moving lines (Cuori at position 0, Fiori at 4), four still ones: lines 0,1,0,1,1,0 from
-// the bottom, section [27], sign 47; after the change 1,1,0,1,0,0, section [12], sign 54.
-// A reading as the sixth card leaves it: Segno 42, Mutamento 11, lines moving.
+// A reading with all six cards turned, as the journal saves it: Segno 42, Mutamento 11, lines
+// moving.
 Reading FinishedReading();
 
+// Two moving lines (Cuori at position 0, Fiori at 4), four still ones: lines 0,1,0,1,1,0 from
+// the bottom, section [27], sign 47; after the change 1,1,0,1,0,0, section [12], sign 54.
 inline const std::vector<Card> kMoving{Of(Suit::Cuori, 0),  Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
                                        Of(Suit::Quadri, 3), Of(Suit::Fiori, 4),  Of(Suit::Picche, 5)};
 
