@@ -2,9 +2,11 @@
 
 #include "app/Qel_Main.h"
 #include "art/AppIcon.h"
+#include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
 #include "windows/Qel_Opz.h"
@@ -22,21 +24,26 @@ QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
 {
     QelWindows w;
     w.frmQel = app.CreateForm<TfrmQel>(QFile::decodeName(files.bookPath.c_str()));
-    w.frmGiCo = app.CreateForm<TfrmGiCo>(w.frmQel->Book(), QFile::decodeName(files.journalPath.c_str()));
-    // The journal was read as its window was made: "Giornale..." as it found it, then as it
-    // tells.
-    if (const std::optional<bool> command = w.frmGiCo->JournalCommand())
-        w.frmQel->SetJournalCommand(*command);
-    QObject::connect(w.frmGiCo, &TfrmGiCo::JournalCommandChanged, w.frmQel, &TfrmQel::SetJournalCommand);
+    w.journal = new TJournalRunner(files.journalPath, w.frmQel);
+    QObject::connect(w.journal, &TJournalRunner::CommandChanged, w.frmQel, &TfrmQel::SetJournalCommand);
+    w.frmGiCo = app.CreateForm<TfrmGiCo>(w.frmQel->Book(), *w.journal);
     w.frmGda = app.CreateForm<TfrmGda>();
     w.frmInf = app.CreateForm<TfrmInf>();
     w.frmSEl = app.CreateForm<TfrmSEl>();
     w.frmOpz = app.CreateForm<TfrmOpz>();
-    w.frmCode = app.CreateForm<TfrmCode>();
+    w.frmCode = app.CreateForm<TfrmCode>(*w.journal);
     w.frmGiCo->SetCodePrompt(w.frmCode);
     w.frmGiCo->SetSignsWindow(w.frmSEl);
     w.frmQel->SetWindows(w);
-    w.frmQel->SetJournal(w.frmGiCo);
+    w.frmQel->SetJournal(w.journal);
     app.SetWindowIcon(QelIcon());
+    TJournalRunner* journal = w.journal;
+    Application* application = &app;
+    journal->Load(w.frmQel, [journal, application](const JournalOutcome& outcome) {
+        if (outcome.load != JournalLoadStatus::ReadError)
+            return;
+        const QString message = JournalMessage(journal->Path(), "Errore nella lettura.");
+        application->AfterFirstPaint(journal, [message] { ShowMessage(message); });
+    });
     return w;
 }

@@ -12,6 +12,7 @@ class TfrmInf;
 class TfrmSEl;
 class TfrmOpz;
 class TfrmCode;
+class TJournalRunner;
 
 // The program's seven windows, created once at start-up and kept until it ends.
 struct QelWindows {
@@ -22,10 +23,13 @@ struct QelWindows {
     TfrmSEl* frmSEl = nullptr;
     TfrmOpz* frmOpz = nullptr;
     TfrmCode* frmCode = nullptr;
+    // The journal they share; the main window's, and freed with it, after the others.
+    TJournalRunner* journal = nullptr;
 };
 
 // Creates the windows in their fixed order; the main window first, since the journal window
-// reads the book and the menu of the main window as it is created.
+// reads its book. The journal is then read in the background: "Giornale..." and a read error
+// follow as soon as the file can be read, the error once the main window has been painted.
 QelWindows CreateQelWindows(Application& app, const ProgramFiles& files);
 // The same with both files in programDirectory (ending with "/"), as a program run from its
 // own folder keeps them.

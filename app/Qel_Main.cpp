@@ -1,8 +1,10 @@
 #include "app/Qel_Main.h"
 
 #include "art/CardArt.h"
+#include "controls/WaitNote.h"
+#include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
-#include "journal/ReadingJournal.h"
+#include "journal/Qel_code.h"
 #include "oracle/ReadingView.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -31,6 +33,13 @@
 #include <QWindow>
 
 namespace {
+
+CivilDateTime ToCivil(const QDateTime& when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
+}
 
 // Raises a-z only, as the file names of the book's messages always were.
 QString AsciiUpper(QString text)
@@ -120,7 +129,8 @@ protected:
 
 } // namespace
 
-TfrmQel::TfrmQel(const QString& bookPath) : m_bookPath(bookPath)
+TfrmQel::TfrmQel(const QString& bookPath)
+    : m_bookPath(bookPath), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmQel"));
     SetBorder(FormBorder::None);
@@ -287,6 +297,10 @@ void TfrmQel::BuildReadingPanel()
     connect(hbFinito, &TShadeButton::OnClick, this, &TfrmQel::hbFinitoClick);
     connect(hbSalva, &TShadeButton::OnClick, this, &TfrmQel::hbSalvaClick);
     connect(hbStampa, &TShadeButton::OnClick, this, &TfrmQel::hbStampaClick);
+
+    // Beside "Salva", over the foot of the texts: the reading stays readable above it.
+    WaitNote = new TWaitNote(pnlR, {8, 226, 480, 34}, WaitingForTheJournal());
+    ShowWaitNote();
 }
 
 QAction* TfrmQel::MenuItem(const char* name, const QString& caption, const QString& shortcut)
@@ -377,7 +391,8 @@ bool TfrmQel::Finished() const
 void TfrmQel::hbQelClick()
 {
     EnsureReadingPanel();
-    ShuffleDeck(m_reading.deck, m_random);
+    ++m_deal;
+    ShuffleDeck(m_reading.deck, *m_random);
     DealBacks(m_windows.frmOpz ? m_windows.frmOpz->BackPicture(m_windows.frmOpz->Tag()) : QPixmap());
     StartDeal(m_reading);
     m_view->ResetRecordedViews();
@@ -527,10 +542,64 @@ void TfrmQel::hbFinitoClick()
     hbStampa->setEnabled(false);
 }
 
+void TfrmQel::SetJournal(TJournalRunner* journal)
+{
+    m_journal = journal;
+    if (m_journal)
+        connect(m_journal, &TJournalRunner::WaitingChanged, this, &TfrmQel::ShowWaitNote);
+}
+
+bool TfrmQel::SaveReading(const Reading& reading, const QString& question, std::function<void(bool)> saved)
+{
+    const bool ok = m_windows.frmCode && m_windows.frmCode->AskJournalCode(QStringLiteral("Codice giornale"),
+                                                                           QStringLiteral("Nuovo:"));
+    if (!m_journal) {
+        if (saved)
+            saved(false);
+        return ok;
+    }
+    const double savedAt = SavedAtFromCivil(ToCivil(m_clock()));
+    const JournalEntry entry = m_journal->journal().EntryFor(reading, FromQString(question), savedAt);
+    ++m_saving;
+    ShowWaitNote();
+    m_journal->Save(entry, this, [this, saved = std::move(saved)](const JournalOutcome& outcome) {
+        --m_saving;
+        ShowWaitNote();
+        const bool written = outcome.write == JournalWriteStatus::Written;
+        // The Journal lists only what the file holds: a reading whose write failed is in
+        // neither, and can be saved again once the cause is mended.
+        if (!written)
+            ShowMessage(JournalMessage(m_journal->Path(), "Errore nella scrittura."));
+        else if (outcome.load == JournalLoadStatus::ReadError)
+            ShowMessage(JournalMessage(m_journal->Path(), "Errore nella lettura."));
+        if (saved)
+            saved(written);
+    });
+    return ok;
+}
+
 void TfrmQel::hbSalvaClick()
 {
-    if (m_journal && m_journal->SaveReading(m_reading, edD->text()))
-        hbSalva->setEnabled(false);
+    // One save of a reading at a time: the button waits for the one under way to end.
+    hbSalva->setEnabled(false);
+    const unsigned deal = m_deal;
+    // Told only once the prompt has been answered: the save ends on a later turn of the loop.
+    auto ok = std::make_shared<bool>(false);
+    *ok = SaveReading(m_reading, edD->text(), [this, deal, ok](bool written) {
+        // After Annulla or a failed write "Salva" is there again, for the same reading only.
+        if (deal == m_deal && Finished())
+            hbSalva->setEnabled(!(*ok && written));
+    });
+}
+
+void TfrmQel::ShowWaitNote()
+{
+    if (!WaitNote)
+        return;
+    if (m_saving > 0 && m_journal && m_journal->Waiting())
+        WaitNote->Appear();
+    else
+        WaitNote->Disappear();
 }
 
 void TfrmQel::SetJournalCommand(bool enabled)

@@ -9,10 +9,12 @@
 #include "platform/Form.h"
 #include "platform/Printer.h"
 
+#include <QDateTime>
 #include <QPoint>
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -24,7 +26,8 @@ class QWidget;
 class TImage;
 class TReadingView;
 class TypedTextValidator;
-class ReadingJournal;
+class TJournalRunner;
+class TWaitNote;
 
 // The main window: the question, the deal, the reading.
 class TfrmQel : public Form {
@@ -55,7 +58,15 @@ public:
     // The other windows, known once they all exist: the menu and the title row show them.
     void SetWindows(const QelWindows& windows) { m_windows = windows; }
     // Where "Salva" keeps the reading.
-    void SetJournal(ReadingJournal* journal) { m_journal = journal; }
+    void SetJournal(TJournalRunner* journal);
+    // Where the shuffle's randomness comes from; the clock's, unless a test deals chosen cards.
+    void SetRandom(RandomSource& random) { m_random = &random; }
+    // Where the time of saving comes from; the local clock unless a test fixes it.
+    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Asks for the journal code, then saves the reading with its question scrambled, in the
+    // background. True when the code prompt was left with OK; `saved` is told, once the save
+    // has ended and its messages are shown, whether the reading is in the file.
+    bool SaveReading(const Reading& reading, const QString& question, std::function<void(bool)> saved = {});
     // "Giornale...", as the journal window tells it.
     void SetJournalCommand(bool enabled);
 
@@ -79,6 +90,8 @@ public:
     TShadeButton* hbFinito = nullptr;
     TShadeButton* hbSalva = nullptr;
     TShadeButton* hbStampa = nullptr;
+    // Says that another copy of the program holds the journal, while a save waits for it.
+    TWaitNote* WaitNote = nullptr;
     QWidget* pnlCarte = nullptr;
     // Image9 ... Image32: the face of card c is pnlCarte's picture c; made at the first turn.
     std::array<TImage*, kDeckSize> faces{};
@@ -125,6 +138,7 @@ private:
     void ShowReading();
     void hbFinitoClick();
     void hbSalvaClick();
+    void ShowWaitNote();
     void hbStampaClick();
     void mnuStampaClick();
     void PrintEnded();
@@ -146,7 +160,13 @@ private:
     TextBook m_book;
     TextBlock m_block;
     Reading m_reading;
-    ClockRandom m_random;
+    ClockRandom m_clockRandom;
+    RandomSource* m_random = &m_clockRandom;
+    std::function<QDateTime()> m_clock;
+    // Counts the deals: a save that ends after "Finito" leaves the next reading's "Salva" alone.
+    unsigned m_deal = 0;
+    // Saves asked for and not yet ended.
+    int m_saving = 0;
     TReadingView* m_view = nullptr;
     TypedTextValidator* m_questionTyping = nullptr;
     QString m_omitted; // left out of the question since it was last empty
@@ -154,7 +174,7 @@ private:
     TPrinter m_printer;
     QString m_savedCaption; // the caption to give back when a printout ends
     QelWindows m_windows;
-    ReadingJournal* m_journal = nullptr;
+    TJournalRunner* m_journal = nullptr;
     QPoint m_dragOffset;
     bool m_dragging = false;
 };

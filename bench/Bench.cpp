@@ -86,7 +86,7 @@ struct Workload {
     fs::path largeLog;  // 100,000 entries, never changed
     fs::path deleteLog; // rewritten by every deletion
     fs::path copyLog;   // the copy's destination
-    Journal large;
+    JournalEntries large;
     TfrmQel* main = nullptr; // the journal window's owner, made once on the large folder
 };
 Workload* g_work = nullptr;
@@ -112,7 +112,7 @@ void BM_ReadAndDecode(benchmark::State& state)
         bytes.resize(static_cast<std::size_t>(in.tellg()));
         in.seekg(0);
         in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        Journal journal;
+        JournalEntries journal;
         journal.reserve(bytes.size() / kJournalEntrySize);
         for (std::size_t at = 0; at + kJournalEntrySize <= bytes.size(); at += kJournalEntrySize)
             journal.push_back(DecodeJournalEntry(

@@ -25,11 +25,11 @@ constexpr std::array<std::string_view, 8> kQuestions = {
 
 } // namespace
 
-Journal MakeBenchJournal(std::size_t count)
+JournalEntries MakeBenchJournal(std::size_t count)
 {
     std::mt19937 random(20240611);
     const JournalCode code("cielo e terra");
-    Journal journal;
+    JournalEntries journal;
     journal.reserve(count);
     // From 3 January 1995 at 09:00, a little later each time.
     double savedAt = SavedAtFromCivil({1995, 1, 3, 9, 0, 0, 0});
@@ -54,7 +54,7 @@ Journal MakeBenchJournal(std::size_t count)
     return journal;
 }
 
-bool WriteBenchJournal(const std::filesystem::path& path, const Journal& journal)
+bool WriteBenchJournal(const std::filesystem::path& path, const JournalEntries& journal)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (const JournalEntry& entry : journal) {

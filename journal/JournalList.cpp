@@ -51,11 +51,30 @@ TJournalListModel::TJournalListModel(const Journal& journal, QObject* parent)
 {
 }
 
+int TJournalListModel::Lines() const
+{
+    return static_cast<int>(std::min<std::size_t>(m_journal.Entries().size(), INT_MAX));
+}
+
 void TJournalListModel::Fill()
 {
     beginResetModel();
-    m_rows = static_cast<int>(std::min<std::size_t>(m_journal.size(), INT_MAX));
+    m_rows = Lines();
     endResetModel();
+}
+
+void TJournalListModel::Append()
+{
+    const int rows = Lines();
+    if (rows < m_rows) {
+        Fill();
+        return;
+    }
+    if (rows == m_rows)
+        return;
+    beginInsertRows(QModelIndex(), m_rows, rows - 1);
+    m_rows = rows;
+    endInsertRows();
 }
 
 int TJournalListModel::rowCount(const QModelIndex& parent) const
@@ -65,14 +84,15 @@ int TJournalListModel::rowCount(const QModelIndex& parent) const
 
 QVariant TJournalListModel::data(const QModelIndex& index, int role) const
 {
-    // The Journal may be reloaded before the list is filled again: a line past its end is blank.
+    // A line past the Journal's end (it was read anew and the list not yet told) is blank.
     const auto row = static_cast<std::size_t>(index.row());
-    if (!index.isValid() || index.row() < 0 || index.row() >= m_rows)
+    if (!index.isValid() || index.parent().isValid() || index.row() < 0 || index.row() >= m_rows)
         return {};
+    const JournalEntries& entries = m_journal.Entries();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return row < m_journal.size() ? EntryCaption(m_journal[row]) : QString();
+        return row < entries.size() ? EntryCaption(entries[row]) : QString();
     case Qt::SizeHintRole:
         return QSize(1, m_itemHeight);
     default:

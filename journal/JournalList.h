@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/journal/JournalFile.h"
+#include "core/journal/Journal.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -21,9 +21,9 @@ inline constexpr char16_t kUnshownByteMark = 0xFFFD;
 // so that a question garbled by another code keeps its length on screen.
 QString ShownQuestion(const ShortString& question);
 
-// The lines of the journal list, one per entry, formatted only when the view asks for them, so
-// that a journal of any size opens at once. The number of lines changes only with Fill, which
-// takes the Journal's as it is then.
+// The lines of the journal list, one per entry of the Journal, formatted only when the view
+// asks for them, so that a journal of any size opens at once. It follows the Journal as it is
+// told to: Append when entries were added at the end, Fill when they were read anew.
 class TJournalListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -31,12 +31,15 @@ public:
 
     // Line i is entry i; the lines' height is the list's item height.
     void Fill();
+    void Append();
     void SetItemHeight(int height) { m_itemHeight = height; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
+    int Lines() const;
+
     const Journal& m_journal;
     int m_rows = 0;
     int m_itemHeight = 13;

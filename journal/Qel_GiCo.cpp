@@ -4,9 +4,10 @@
 #include "controls/BitBtn.h"
 #include "controls/SpeedButton.h"
 #include "controls/StylSped.h"
+#include "controls/WaitNote.h"
 #include "core/Edition.h"
-#include "core/journal/JournalCode.h"
 #include "journal/JournalList.h"
+#include "journal/JournalRunner.h"
 #include "journal/Qel_code.h"
 #include "oracle/SignView.h"
 #include "platform/Color.h"
@@ -21,22 +22,7 @@
 #include <QFrame>
 #include <QLineEdit>
 
-#include <filesystem>
-#include <system_error>
-
 namespace {
-
-CivilDateTime ToCivil(const QDateTime& when)
-{
-    const QDate d = when.date();
-    const QTime t = when.time();
-    return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()};
-}
-
-QString FileMessage(const QString& path, const char* text)
-{
-    return path + QLatin1Char('\r') + QString::fromUtf8(text);
-}
 
 QFont PlainFont()
 {
@@ -100,15 +86,23 @@ TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& ca
 
 } // namespace
 
-TfrmGiCo::TfrmGiCo(const TextBook& book, const QString& journalPath)
-    : m_book(book), m_journalPath(journalPath), m_clock([] { return QDateTime::currentDateTime(); })
+TfrmGiCo::TfrmGiCo(const TextBook& book, TJournalRunner& journal) : m_book(book), m_journal(journal)
 {
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
     UseClassicTextColours(*this);
-    // The lines stand for the Journal whether or not the list is built yet.
-    m_lines = new TJournalListModel(m_journal, this);
+    m_lines = new TJournalListModel(m_journal.journal(), this);
     m_lines->SetItemHeight(13);
+    // Open, the list follows the journal at once; closed, it is filled as the window opens.
+    connect(&m_journal, &TJournalRunner::EntriesAppended, this, [this] {
+        if (isVisible())
+            m_lines->Append();
+    });
+    connect(&m_journal, &TJournalRunner::EntriesReplaced, this, [this] {
+        if (isVisible())
+            FillJournalList();
+    });
+    connect(&m_journal, &TJournalRunner::WaitingChanged, this, &TfrmGiCo::JournalWaiting);
     FormCreate();
 }
 
@@ -150,6 +144,9 @@ void TfrmGiCo::BuildList()
     bbElimina = BitButton(Panel1, "bbElimina", 45, QStringLiteral("Elimina"), false,
                           [](int scale) { return CrossGlyph(scale); });
     connect(bbElimina, &TBitBtn::clicked, this, &TfrmGiCo::DeleteSelectedEntries);
+
+    // Over the list, whose lines are what the awaited deletion changes.
+    WaitNote = new TWaitNote(Panel1, {8, 50, 397, 38}, WaitingForTheJournal());
 }
 
 void TfrmGiCo::BuildDisplay()
@@ -202,75 +199,55 @@ void TfrmGiCo::BuildDisplay()
 void TfrmGiCo::FormCreate()
 {
     SetCaption(QString::fromStdString(QelCaption("Giornale")));
-    LoadJournal();
 }
 
-void TfrmGiCo::SetJournalCommand()
+const JournalEntries& TfrmGiCo::Entries() const
 {
-    m_journalCommand = !m_journal.empty();
-    emit JournalCommandChanged(*m_journalCommand);
-}
-
-void TfrmGiCo::LoadJournal()
-{
-    m_journal.clear();
-    m_stamp = JournalStamp();
-    const QString path = JournalPath();
-    JournalLoad load = ReadJournalFile(ToFsPath(path));
-    // Without a file the journal command keeps its state.
-    if (load.status == JournalLoadStatus::NoFile)
-        return;
-    m_journal = std::move(load.entries);
-    m_stamp = load.stamp;
-    if (load.status == JournalLoadStatus::ReadError)
-        ShowMessage(FileMessage(path, "Errore nella lettura."));
-    SetJournalCommand();
-}
-
-bool TfrmGiCo::SaveReading(const Reading& reading, const QString& question)
-{
-    const bool ok =
-        m_frmCode && m_frmCode->AskJournalCode(QStringLiteral("Codice giornale"), QStringLiteral("Nuovo:"));
-    const JournalCode code = m_frmCode ? m_frmCode->Code() : JournalCode();
-
-    const double savedAt = SavedAtFromCivil(ToCivil(m_clock()));
-    m_journal.push_back(MakeJournalEntry(reading, ApplyJournalCode(code, FromQString(question)), savedAt));
-
-    const QString path = JournalPath();
-    const bool written =
-        AppendJournalEntry(ToFsPath(path), m_journal.back(), &m_stamp) == JournalWriteStatus::Written;
-    if (!written) {
-        // The Journal lists only what the file holds, and "Salva" stays enabled: the reading
-        // is still on screen and can be saved once the cause is mended.
-        m_journal.pop_back();
-        ShowMessage(FileMessage(path, "Errore nella scrittura."));
-    } else if (m_stamp.Stale()) {
-        // Another copy of the program saved or deleted since the Journal was read: the list
-        // shows the file as it is now, the new reading with the others.
-        LoadJournal();
-        FillJournalList();
-    }
-    SetJournalCommand();
-    return ok && written;
+    return m_journal.journal().Entries();
 }
 
 void TfrmGiCo::RewriteJournal(const std::vector<std::size_t>& lines)
 {
-    const QString path = JournalPath();
-    switch (DeleteJournalEntries(ToFsPath(path), m_stamp, lines)) {
+    EnsureBuilt();
+    // One operation at a time: a deletion asked for meanwhile would be made against a list
+    // that the one under way is about to change.
+    if (m_journal.Busy())
+        return;
+    bbElimina->setEnabled(false);
+    m_journal.Delete(lines, this, [this](const JournalOutcome& outcome) { Deleted(outcome); });
+}
+
+void TfrmGiCo::Deleted(const JournalOutcome& outcome)
+{
+    bbElimina->setEnabled(true);
+    const QString path = m_journal.Path();
+    switch (outcome.write) {
     case JournalWriteStatus::Written:
         break;
     case JournalWriteStatus::WriteError:
-        ShowWarning(FileMessage(path, "Errore nella scrittura."));
+        ShowWarning(JournalMessage(path, "Errore nella scrittura."));
         break;
     case JournalWriteStatus::Changed:
         // Rewriting what this window holds would lose what the other copy saved, or bring
         // back what it deleted: nothing is written, and the list shows the file as it is.
-        ShowMessage(FileMessage(path, "Il giornale non è più quello mostrato: un'altra copia del programma "
-                                      "lo ha modificato. Nessuna registrazione è stata eliminata; "
-                                      "sceglierle di nuovo."));
+        ShowMessage(JournalMessage(path, "Il giornale non è più quello mostrato: un'altra copia del "
+                                         "programma lo ha modificato. Nessuna registrazione è stata "
+                                         "eliminata; sceglierle di nuovo."));
         break;
     }
+    if (outcome.load == JournalLoadStatus::ReadError)
+        ShowMessage(JournalMessage(path, "Errore nella lettura."));
+}
+
+void TfrmGiCo::JournalWaiting(bool waiting)
+{
+    // Only this window's own deletion waits while it is open; a save waits in the main window.
+    if (!WaitNote || !isVisible())
+        return;
+    if (waiting)
+        WaitNote->Appear();
+    else
+        WaitNote->Disappear();
 }
 
 void TfrmGiCo::showEvent(QShowEvent* event)
@@ -304,13 +281,14 @@ void TfrmGiCo::hideEvent(QHideEvent* event)
 void TfrmGiCo::FormActivate()
 {
     // Brings in the readings saved while the window was closed.
-    if (static_cast<std::size_t>(lstGrn->Count()) != m_journal.size())
+    if (static_cast<std::size_t>(lstGrn->Count()) != Entries().size())
         FillJournalList();
 }
 
 void TfrmGiCo::FormHide()
 {
     pnlR->hide();
+    WaitNote->Disappear();
     // A line left selected would be one "Elimina" removes without its entry on show.
     lstGrn->clearSelection();
     lstGrn->setCurrentIndex(QModelIndex());
@@ -327,14 +305,13 @@ void TfrmGiCo::lstGrnClick()
     if (!current.isValid())
         return;
     const auto line = static_cast<std::size_t>(current.row());
-    if (line < m_journal.size())
-        ShowEntry(m_journal[line]);
+    if (line < Entries().size())
+        ShowEntry(Entries()[line]);
 }
 
 void TfrmGiCo::ShowQuestion()
 {
-    const JournalCode code = m_frmCode ? m_frmCode->Code() : JournalCode();
-    edGDom->setText(m_shown ? ShownQuestion(ApplyJournalCode(code, m_shown->Question)) : QString());
+    edGDom->setText(m_shown ? ShownQuestion(m_journal.journal().Question(*m_shown)) : QString());
     edGDom->setCursorPosition(0);
 }
 
@@ -386,7 +363,7 @@ void TfrmGiCo::DeleteSelectedEntries()
 {
     EnsureBuilt();
     const std::vector<int> lines = lstGrn->SelectedLines();
-    if (lines.empty())
+    if (lines.empty() || m_journal.Busy())
         return;
     if (!ConfirmYesNo(lines.size() == 1 ? QStringLiteral("Eliminare la registrazione..")
                                         : QStringLiteral("Eliminare le registrazioni..")))
@@ -395,13 +372,11 @@ void TfrmGiCo::DeleteSelectedEntries()
     for (int line : lines)
         if (line >= 0)
             gone.push_back(static_cast<std::size_t>(line));
-    // The rewrite replaces the file whole or not at all, and the reload shows which: after a
-    // failure or a refusal the entries come back, in the list too.
-    RewriteJournal(gone);
-    LoadJournal();
-    FillJournalList();
     // What the panel showed may be gone, or stand at another line: it waits for the next click.
     m_shown.reset();
     m_view->Clear();
     pnlR->hide();
+    // The rewrite replaces the file whole or not at all, and the reload that follows shows
+    // which: after a failure or a refusal the entries come back, in the list too.
+    RewriteJournal(gone);
 }

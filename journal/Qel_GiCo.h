@@ -1,15 +1,12 @@
 #pragma once
 
-#include "core/journal/JournalFile.h"
+#include "core/journal/Journal.h"
 #include "core/oracle/TextBook.h"
-#include "journal/ReadingJournal.h"
 #include "platform/Form.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QFrame;
@@ -27,38 +24,29 @@ class TSpeedButton;
 class TStyleSpeed;
 class TfrmCode;
 class TfrmSEl;
+class TJournalRunner;
+class TWaitNote;
 
-// The journal window. It owns the Journal, loaded from QEL.LOG as the window is created; it
-// lists the saved readings, shows one of them again with all its texts, and deletes them.
-// It reads the signs' texts from the book it is given and keeps the journal at journalPath.
-class TfrmGiCo : public Form, public ReadingJournal {
+// The journal window: it lists the saved readings of the program's journal, shows one of them
+// again with all its texts, and deletes them. It reads the signs' texts from the book it is
+// given; the journal itself, its code and its file are the runner's.
+class TfrmGiCo : public Form {
     Q_OBJECT
 public:
-    TfrmGiCo(const TextBook& book, const QString& journalPath);
+    TfrmGiCo(const TextBook& book, TJournalRunner& journal);
     ~TfrmGiCo() override;
 
     // The prompt that asks for the journal code, created after this window.
     void SetCodePrompt(TfrmCode* frmCode) { m_frmCode = frmCode; }
     // The elementary signs window that "Segni..." opens, created after this window.
     void SetSignsWindow(TfrmSEl* frmSEl) { m_frmSEl = frmSEl; }
-    // Where the time of saving comes from; the local clock unless a test fixes it.
-    void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    const Journal& Entries() const { return m_journal; }
-    Journal& Entries() { return m_journal; }
-    // QEL.LOG, beside the program or in the user's data folder, as the windows were made.
-    const QString& JournalPath() const { return m_journalPath; }
+    const JournalEntries& Entries() const;
 
-    // Replaces the Journal with what the file holds.
-    void LoadJournal();
-    // Asks for the code, then stores the reading with the question scrambled; true when the
-    // code prompt was left with OK and the reading is in the file. After Annulla the reading
-    // is saved all the same; after a failed write it is in neither the file nor the Journal.
-    bool SaveReading(const Reading& reading, const QString& question) override;
     // Removes the entries at these lines from the file, or deletes it when none is left, and
     // says why when it cannot: a failed write, or a file that no longer holds what the list
-    // shows (another copy of the program saved or deleted meanwhile). The Journal is not
-    // touched: the caller loads it again, to show what the file holds.
+    // shows (another copy of the program saved or deleted meanwhile). The list then shows what
+    // the file holds. Done in the background; nothing while another operation is under way.
     void RewriteJournal(const std::vector<std::size_t>& lines);
 
     // One line per entry of the Journal, in its order.
@@ -76,9 +64,6 @@ public:
     int SignView() const;
     int SegnoView() const;
     int MutaView() const;
-
-    // Whether "Giornale..." should be enabled, as last told; none before a journal was read.
-    std::optional<bool> JournalCommand() const { return m_journalCommand; }
 
     QFrame* Panel1 = nullptr;
     TJournalList* lstGrn = nullptr;
@@ -108,10 +93,8 @@ public:
     QGroupBox* gbSemi = nullptr;
     // ssSeme_1 ("inizio") to StyleSpeed5 ("fine"), by Tag - 1.
     std::array<TStyleSpeed*, kLineCount> ssSeme{};
-
-signals:
-    // "Giornale..." should be enabled exactly when the Journal holds entries.
-    void JournalCommandChanged(bool enabled);
+    // Says that another copy of the program holds the journal, while a deletion waits for it.
+    TWaitNote* WaitNote = nullptr;
 
 protected:
     void BuildContents() override;
@@ -123,8 +106,9 @@ private:
     void FormCreate();
     void BuildList();
     void BuildDisplay();
-    void SetJournalCommand();
     const SignViewState& ViewState() const;
+    void Deleted(const JournalOutcome& outcome);
+    void JournalWaiting(bool waiting);
 
     void FormActivate();
     void FormHide();
@@ -134,14 +118,9 @@ private:
     void ShowQuestion();
 
     const TextBook& m_book;
-    QString m_journalPath;
-    std::optional<bool> m_journalCommand;
+    TJournalRunner& m_journal;
     TfrmCode* m_frmCode = nullptr;
     TfrmSEl* m_frmSEl = nullptr;
-    std::function<QDateTime()> m_clock;
-    Journal m_journal;
-    // What the Journal was read from: a deletion goes ahead only while the file still holds it.
-    JournalStamp m_stamp;
     TJournalListModel* m_lines = nullptr;
     // The view's queries read into this window's own block, never the main window's.
     TextBlock m_block{};

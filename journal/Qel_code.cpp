@@ -2,6 +2,7 @@
 
 #include "controls/DialogLook.h"
 #include "controls/ShadeBtn.h"
+#include "journal/JournalRunner.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
 #include "platform/TypedText.h"
@@ -55,7 +56,7 @@ TShadeButton* DialogButton(QWidget* parent, const char* name, int left, const QS
 
 } // namespace
 
-TfrmCode::TfrmCode()
+TfrmCode::TfrmCode(TJournalRunner& journal) : m_journal(journal)
 {
     setObjectName(QStringLiteral("frmCode"));
     SetClientSize(201, 98);
@@ -120,14 +121,19 @@ bool TfrmCode::AskJournalCode(const QString& caption, const QString& label)
     SetCaption(caption);
     lblIns->setText(label);
     lblIns->adjustSize();
-    edCode->setText(ToQString(m_code.Text()));
+    edCode->setText(ToQString(Code().Text()));
     lblNota->hide();
     edCode->setToolTip({});
     edCode->setAccessibleDescription({});
     if (ShowModal() != mrOk)
         return false;
-    m_code = JournalCode(FromQString(edCode->text()));
+    m_journal.SetCode(JournalCode(FromQString(edCode->text())));
     return true;
+}
+
+const JournalCode& TfrmCode::Code() const
+{
+    return m_journal.journal().Code();
 }
 
 void TfrmCode::showEvent(QShowEvent* event)

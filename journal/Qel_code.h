@@ -5,19 +5,20 @@
 
 class QLabel;
 class QLineEdit;
+class TJournalRunner;
 class TShadeButton;
 
-// The journal code prompt; its caption is set by each caller. It keeps the code in force for
-// the whole run, and nowhere else.
+// The journal code prompt; its caption is set by each caller. The code it shows and sets is
+// the journal's, which keeps it for the run and nowhere else.
 class TfrmCode : public Form {
     Q_OBJECT
 public:
-    TfrmCode();
+    explicit TfrmCode(TJournalRunner& journal);
 
     // Shows the code in force for editing; true when the window was left with OK, which makes
     // the edited text the code.
     bool AskJournalCode(const QString& caption, const QString& label);
-    const JournalCode& Code() const { return m_code; }
+    const JournalCode& Code() const;
 
     QLabel* lblIns = nullptr;
     QLineEdit* edCode = nullptr;
@@ -33,5 +34,5 @@ protected:
 private:
     void FormShow();
 
-    JournalCode m_code;
+    TJournalRunner& m_journal;
 };

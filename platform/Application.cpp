@@ -49,10 +49,13 @@ void Application::Adopt(std::unique_ptr<QWidget> window)
 
 namespace {
 
-// Gives the windows their icon once the main window has been painted for the first time.
-class IconAfterFirstPaint : public QObject {
+constexpr const char* kPaintedProperty = "qelPainted";
+
+// Runs its work once the main window has been painted for the first time.
+class AfterPaint : public QObject {
 public:
-    IconAfterFirstPaint(QWidget* window, QIcon icon) : QObject(window), m_icon(std::move(icon))
+    AfterPaint(QWidget* window, QObject* context, std::function<void()> work)
+        : QObject(window), m_context(context), m_work(std::move(work))
     {
         window->installEventFilter(this);
     }
@@ -62,9 +65,11 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_due) {
             m_due = true;
+            watched->setProperty(kPaintedProperty, true);
             // After the paint, and after the window's children have been painted in its pass.
             QTimer::singleShot(0, this, [this] {
-                QApplication::setWindowIcon(m_icon);
+                if (m_context)
+                    m_work();
                 deleteLater();
             });
         }
@@ -72,19 +77,26 @@ protected:
     }
 
 private:
-    QIcon m_icon;
+    QPointer<QObject> m_context;
+    std::function<void()> m_work;
     bool m_due = false;
 };
 
 } // namespace
 
-void Application::SetWindowIcon(const QIcon& icon)
+void Application::AfterFirstPaint(QObject* context, std::function<void()> work)
 {
     QWidget* main = MainForm();
-    if (!main || main->isVisible())
-        QApplication::setWindowIcon(icon);
-    else
-        new IconAfterFirstPaint(main, icon);
+    if (!main || main->property(kPaintedProperty).toBool()) {
+        work();
+        return;
+    }
+    new AfterPaint(main, context, std::move(work));
+}
+
+void Application::SetWindowIcon(const QIcon& icon)
+{
+    AfterFirstPaint(QCoreApplication::instance(), [icon] { QApplication::setWindowIcon(icon); });
 }
 
 int Application::Run()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     // a window first gets its native window, which would hold up the main window's first
     // paint: the windows get it once that paint is done (at once when there is none to wait for).
     void SetWindowIcon(const QIcon& icon);
+    // Runs `work` once the main window has been painted for the first time, unless `context`
+    // has gone by then; at once when it has been, or when there is no main window.
+    void AfterFirstPaint(QObject* context, std::function<void()> work);
 
     // Runs the message loop until the main window closes; the loop's exit code, the program's.
     int Run();

@@ -143,10 +143,6 @@ void SyncFolder(const fs::path& folder)
         ::fsync(dir.get());
 }
 
-// How long a journal operation waits for another copy of the program to finish its own; one
-// that holds the journal longer (stopped in a debugger, say) makes the operation fail.
-constexpr chr::milliseconds kLockWait{5000};
-
 // Many records a read or write: one call per record is most of the time a large journal takes.
 constexpr std::size_t kBlockRecords = 512;
 
@@ -159,21 +155,44 @@ std::span<const std::uint8_t, kJournalEntrySize> RecordAt(const std::vector<std:
 
 enum class LockResult { Locked, Busy, Unsupported };
 
-LockResult LockFile(int fd, int how)
+// Polls rather than blocks, so that the wait can end on time or when given up.
+LockResult LockFile(int fd, int how, const JournalLockWait& wait)
 {
-    const auto deadline = chr::steady_clock::now() + kLockWait;
-    for (;;) {
+    const auto start = chr::steady_clock::now();
+    const auto deadline = start + wait.limit;
+    auto pause = chr::microseconds(200);
+    const auto result = [&wait](LockResult r) {
+        if (wait.waitingSince)
+            wait.waitingSince->store(0);
+        return r;
+    };
+    for (bool first = true;; first = false) {
         if (::flock(fd, how | LOCK_NB) == 0)
-            return LockResult::Locked;
+            return result(LockResult::Locked);
         if (errno == EINTR)
             continue;
         // A file system without locks: the journal is used as if no other copy ran.
         if (errno != EWOULDBLOCK)
-            return LockResult::Unsupported;
-        if (chr::steady_clock::now() >= deadline)
-            return LockResult::Busy;
-        std::this_thread::sleep_for(chr::milliseconds(2));
+            return result(LockResult::Unsupported);
+        if (first && wait.waitingSince)
+            wait.waitingSince->store(std::max<std::int64_t>(
+                1, chr::duration_cast<chr::nanoseconds>(start.time_since_epoch()).count()));
+        if (chr::steady_clock::now() >= deadline || (wait.abandon && wait.abandon->load()))
+            return result(LockResult::Busy);
+        std::this_thread::sleep_for(pause);
+        pause = std::min<chr::microseconds>(pause * 2, chr::milliseconds(5));
     }
+}
+
+JournalFileMark MarkOf(const struct stat& st)
+{
+    JournalFileMark mark;
+    mark.device = st.st_dev;
+    mark.inode = st.st_ino;
+    mark.size = st.st_size;
+    mark.modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    mark.changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
+    return mark;
 }
 
 enum class OpenResult { Opened, Missing, NotAFile, Failed };
@@ -181,6 +200,7 @@ enum class OpenResult { Opened, Missing, NotAFile, Failed };
 struct OpenJournal {
     OpenResult result = OpenResult::Failed;
     Fd fd{-1};
+    // Read once the lock is held: what another copy did while this one waited is in it.
     struct stat st {};
     // False when the lock could not be had and the caller did not insist on it.
     bool locked = false;
@@ -190,7 +210,8 @@ struct OpenJournal {
 // device give bytes without end), and locks it against the other copies of the program. The
 // lock belongs to the file the name led to: once it is held, the name must still lead there,
 // for another copy may have replaced the file (a deletion's rename) or removed it meanwhile.
-OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequired)
+OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequired,
+                       const JournalLockWait& wait)
 {
     OpenJournal out;
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -206,13 +227,18 @@ OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequir
             out.result = OpenResult::NotAFile;
             return out;
         }
-        const LockResult lock = LockFile(fd.get(), how);
+        const LockResult lock = LockFile(fd.get(), how, wait);
         if (lock == LockResult::Busy && lockRequired)
             return out;
         out.locked = lock == LockResult::Locked;
+        // The size and times as they are now that no other copy can change them.
+        if (::fstat(fd.get(), &out.st) != 0)
+            return out;
         struct stat now {};
         if (!out.locked ||
             (::stat(path.c_str(), &now) == 0 && now.st_dev == out.st.st_dev && now.st_ino == out.st.st_ino)) {
+            if (out.locked && wait.locked)
+                wait.locked();
             out.result = OpenResult::Opened;
             out.fd = std::move(fd);
             return out;
@@ -295,16 +321,23 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const fs::path& target
     Fd temp(::mkostemp(name.data(), O_CLOEXEC));
     if (!temp)
         return TempResult::NoTemp;
+    // Locked before anyone can know it: once it is the journal, another copy waits until this
+    // rewrite has seen it whole.
+    ::flock(temp.get(), LOCK_EX | LOCK_NB);
     auto fail = [&](int error) {
         temp.Close();
         ::unlink(name.c_str());
         return NoRoom(error) ? TempResult::NoTemp : TempResult::Failed;
     };
-    // The new file is the old one to its owner and its readers.
+    // The new file is the old one to its owner and its readers. Another user's journal in a
+    // shared folder would become this user's: it is rewritten in place instead.
     if (::fchmod(temp.get(), journal.st.st_mode & 07777) != 0)
         return fail(errno);
-    if (::fchown(temp.get(), journal.st.st_uid, journal.st.st_gid) != 0 && ::geteuid() == 0)
-        return fail(errno);
+    if (::fchown(temp.get(), journal.st.st_uid, journal.st.st_gid) != 0) {
+        temp.Close();
+        ::unlink(name.c_str());
+        return TempResult::NoTemp;
+    }
 
     JournalStamp seen;
     JournalStamp written;
@@ -340,14 +373,17 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const fs::path& target
     }
     if (!SyncFile(temp.get()))
         return fail(errno);
-    temp.Close();
     if (::rename(name.c_str(), target.c_str()) != 0) {
         const int error = errno;
+        temp.Close();
         ::unlink(name.c_str());
         return error == EACCES || error == EPERM || error == EROFS ? TempResult::NoTemp : TempResult::Failed;
     }
     SyncFolder(folder);
     held = written;
+    struct stat now {};
+    if (::fstat(temp.get(), &now) == 0)
+        held.SetMark(MarkOf(now));
     return TempResult::Written;
 }
 
@@ -388,7 +424,65 @@ bool RewriteInPlace(const OpenJournal& journal, JournalStamp& held, const std::v
     if (!SyncFile(fd))
         return false;
     held = written;
+    struct stat now {};
+    if (::fstat(fd, &now) == 0)
+        held.SetMark(MarkOf(now));
     return true;
+}
+
+// Every whole record of the open journal into `load`, from the start, with their stamp and the
+// file's mark; a tail shorter than a record or a failed read is a read error.
+void ReadRecords(const OpenJournal& journal, JournalLoad& load)
+{
+    load.status = JournalLoadStatus::Loaded;
+    // Room for every record at once: growing the vector as it fills would hold the old and the
+    // new copy together, half as much memory again as the journal itself. The size is only a
+    // hint (a sparse giant): past about a million records the vector grows as it fills, as far
+    // as memory goes.
+    constexpr std::size_t kReserveMax = std::size_t{1} << 20;
+    if (journal.st.st_size > 0) {
+        try {
+            load.entries.reserve(
+                std::min(static_cast<std::size_t>(journal.st.st_size) / kJournalEntrySize, kReserveMax));
+        } catch (const std::exception&) {
+        }
+    }
+    std::vector<std::uint8_t> block;
+    try {
+        block.resize(kBlockRecords * kJournalEntrySize);
+    } catch (const std::bad_alloc&) {
+        load.status = JournalLoadStatus::ReadError;
+        return;
+    }
+    for (off_t offset = 0;;) {
+        const ssize_t got = ReadAllAt(journal.fd.get(), block.data(), block.size(), offset);
+        if (got < 0) {
+            load.status = JournalLoadStatus::ReadError;
+            break;
+        }
+        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
+        try {
+            for (std::size_t i = 0; i < whole; ++i) {
+                load.entries.push_back(DecodeJournalEntry(RecordAt(block, i)));
+                load.stamp.Add(RecordAt(block, i));
+            }
+        } catch (const std::bad_alloc&) {
+            load.status = JournalLoadStatus::ReadError;
+            break;
+        }
+        if (static_cast<std::size_t>(got) == block.size()) {
+            offset += got;
+            continue;
+        }
+        // A short tail; a clean end leaves no bytes over.
+        if (static_cast<std::size_t>(got) % kJournalEntrySize != 0)
+            load.status = JournalLoadStatus::ReadError;
+        break;
+    }
+    // Only a file read under the lock is known to have been as read; without the lock another
+    // copy may have written it meanwhile.
+    if (journal.locked && load.status == JournalLoadStatus::Loaded)
+        load.stamp.SetMark(MarkOf(journal.st));
 }
 
 } // namespace
@@ -500,12 +594,12 @@ std::optional<CivilDateTime> CivilFromSavedAt(double savedAt)
     return out;
 }
 
-JournalLoad ReadJournalFile(const fs::path& path)
+JournalLoad ReadJournalFile(const fs::path& path, const JournalLockWait& wait)
 {
     JournalLoad load;
     // A reading cannot harm the file: without the lock (another copy holds it too long) the
     // journal is read all the same, and a deletion later finds out whether it changed.
-    OpenJournal journal = OpenLocked(path, O_RDONLY, LOCK_SH, false);
+    OpenJournal journal = OpenLocked(path, O_RDONLY, LOCK_SH, false, wait);
     switch (journal.result) {
     case OpenResult::Opened:
         break;
@@ -519,88 +613,60 @@ JournalLoad ReadJournalFile(const fs::path& path)
     }
     if (journal.locked)
         RemoveStaleTemps(Target(path));
-    load.status = JournalLoadStatus::Loaded;
-    // Room for every record at once: growing the vector as it fills would hold the old and the
-    // new copy together, half as much memory again as the journal itself. The size is only a
-    // hint (a sparse giant): past about a million records the vector grows as it fills, as far
-    // as memory goes.
-    constexpr std::size_t kReserveMax = std::size_t{1} << 20;
-    if (journal.st.st_size > 0) {
-        try {
-            load.entries.reserve(
-                std::min(static_cast<std::size_t>(journal.st.st_size) / kJournalEntrySize, kReserveMax));
-        } catch (const std::exception&) {
-        }
-    }
-    std::vector<std::uint8_t> block;
-    try {
-        block.resize(kBlockRecords * kJournalEntrySize);
-    } catch (const std::bad_alloc&) {
-        load.status = JournalLoadStatus::ReadError;
-        return load;
-    }
-    for (off_t offset = 0;;) {
-        const ssize_t got = ReadAllAt(journal.fd.get(), block.data(), block.size(), offset);
-        if (got < 0) {
-            load.status = JournalLoadStatus::ReadError;
-            break;
-        }
-        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
-        try {
-            for (std::size_t i = 0; i < whole; ++i) {
-                load.entries.push_back(DecodeJournalEntry(RecordAt(block, i)));
-                load.stamp.Add(RecordAt(block, i));
-            }
-        } catch (const std::bad_alloc&) {
-            load.status = JournalLoadStatus::ReadError;
-            break;
-        }
-        if (static_cast<std::size_t>(got) == block.size()) {
-            offset += got;
-            continue;
-        }
-        // A short tail; a clean end leaves no bytes over.
-        if (static_cast<std::size_t>(got) % kJournalEntrySize != 0)
-            load.status = JournalLoadStatus::ReadError;
-        break;
-    }
+    ReadRecords(journal, load);
     return load;
 }
 
-JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& entry, JournalStamp* held)
+JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& entry, JournalStamp* held,
+                                      const JournalLockWait& wait, JournalLoad* reread)
 {
     const JournalRecord record = EncodeJournalEntry(entry);
-    OpenJournal journal = OpenLocked(path, O_WRONLY | O_CREAT, LOCK_EX, true);
+    OpenJournal journal = OpenLocked(path, O_RDWR | O_CREAT, LOCK_EX, true, wait);
     // The first save into a data folder that is not there yet makes it, for this user only.
     if (journal.result == OpenResult::Missing && MakePrivateFolders(path.parent_path()))
-        journal = OpenLocked(path, O_WRONLY | O_CREAT, LOCK_EX, true);
+        journal = OpenLocked(path, O_RDWR | O_CREAT, LOCK_EX, true, wait);
     if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
     const int fd = journal.fd.get();
     const off_t size = journal.st.st_size;
     // The end of the last whole record: a fragment after it is what an interrupted save left.
     const off_t end = size - size % static_cast<off_t>(kJournalEntrySize);
+    // The file as it was before this save, against what the caller last saw of it.
+    const JournalFileMark before = MarkOf(journal.st);
     // Once synced the record is on disk: what closing says after that changes nothing.
     if (!WriteAllAt(fd, record.data(), record.size(), end) || !SyncFile(fd)) {
         if (::ftruncate(fd, end) == 0)
             SyncFile(fd);
         return JournalWriteStatus::WriteError;
     }
-    if (held) {
-        if (static_cast<std::uint64_t>(end) != held->Records() * kJournalEntrySize)
-            held->MarkStale();
-        else
-            held->Add(record);
+    if (!held)
+        return JournalWriteStatus::Written;
+    const bool same = static_cast<std::uint64_t>(end) == held->Records() * kJournalEntrySize &&
+                      (held->Records() == 0 ? size == 0 : held->Mark() == before);
+    struct stat after {};
+    const bool marked = ::fstat(fd, &after) == 0;
+    if (same && !held->Stale()) {
+        held->Add(record);
+        held->SetMark(marked ? std::optional(MarkOf(after)) : std::nullopt);
+        return JournalWriteStatus::Written;
+    }
+    held->MarkStale();
+    if (reread) {
+        *reread = JournalLoad();
+        if (marked)
+            journal.st = after;
+        ReadRecords(journal, *reread);
+        *held = reread->stamp;
     }
     return JournalWriteStatus::Written;
 }
 
 JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held,
-                                        std::span<const std::size_t> positions)
+                                        std::span<const std::size_t> positions, const JournalLockWait& wait)
 {
     if (held.Stale())
         return JournalWriteStatus::Changed;
-    const OpenJournal journal = OpenLocked(path, O_RDWR, LOCK_EX, true);
+    const OpenJournal journal = OpenLocked(path, O_RDWR, LOCK_EX, true, wait);
     if (journal.result == OpenResult::Missing)
         return held.Records() == 0 ? JournalWriteStatus::Written : JournalWriteStatus::Changed;
     if (journal.result != OpenResult::Opened)

@@ -5,9 +5,12 @@
 #include "core/oracle/ShortString.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,7 +38,7 @@ struct JournalEntry {
 static_assert(sizeof(JournalEntry) <= 144);
 
 // The saved readings in file order, oldest first.
-using Journal = std::vector<JournalEntry>;
+using JournalEntries = std::vector<JournalEntry>;
 
 using JournalRecord = std::array<std::uint8_t, kJournalEntrySize>;
 
@@ -72,6 +75,17 @@ std::optional<CivilDateTime> CivilFromSavedAt(double savedAt);
 // "data sconosciuta " where the stored time is no date. Windows-1252 bytes.
 ShortString EntryCaptionBytes(const JournalEntry& entry);
 
+// The file as last seen with the lock held: which file, how long, when last changed. A file
+// that still looks so has not been written since by anyone.
+struct JournalFileMark {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1;
+    std::int64_t modified = 0; // nanoseconds
+    std::int64_t changed = 0;  // nanoseconds, of the inode
+    bool operator==(const JournalFileMark&) const = default;
+};
+
 // What a load saw of the file: how many whole records, and a digest of their bytes. A deletion
 // rewrites the file only while it holds exactly what the window shows; another copy of the
 // program may have saved or deleted since.
@@ -82,6 +96,10 @@ public:
     // A save found records in the file that this stamp never saw: it stands for no file.
     void MarkStale() { m_stale = true; }
     bool Stale() const { return m_stale; }
+    // The file as this stamp's records were last read or written, none when unknown; not part
+    // of what two stamps compare.
+    const std::optional<JournalFileMark>& Mark() const { return m_mark; }
+    void SetMark(std::optional<JournalFileMark> mark) { m_mark = mark; }
     bool operator==(const JournalStamp& other) const
     {
         return !m_stale && !other.m_stale && m_records == other.m_records && m_a == other.m_a &&
@@ -93,6 +111,22 @@ private:
     std::uint64_t m_a = 0x243F6A8885A308D3;
     std::uint64_t m_b = 0x13198A2E03707344;
     bool m_stale = false;
+    std::optional<JournalFileMark> m_mark;
+};
+
+// How a journal operation waits for another copy of the program that holds the file's lock.
+// It may be read and set from other threads while the operation runs.
+struct JournalLockWait {
+    // Past it the operation gives up: a save or a deletion fails, a load reads without the lock.
+    std::chrono::milliseconds limit{10'000};
+    // While the lock is found held by another: when that wait began, in nanoseconds of the
+    // steady clock; 0 when not waiting. For whoever tells the user.
+    std::atomic<std::int64_t>* waitingSince = nullptr;
+    // Set by the owner when the result is no longer wanted (the program ends): the wait ends.
+    const std::atomic<bool>* abandon = nullptr;
+    // Called with the lock held, before the file is read or written. Tests hold the lock there,
+    // as a slow disk or a large journal would.
+    std::function<void()> locked;
 };
 
 enum class JournalLoadStatus { Loaded, NoFile, ReadError };
@@ -100,7 +134,7 @@ enum class JournalLoadStatus { Loaded, NoFile, ReadError };
 struct JournalLoad {
     JournalLoadStatus status = JournalLoadStatus::NoFile;
     // The whole records read, also after a read error.
-    Journal entries;
+    JournalEntries entries;
     // Of exactly those records.
     JournalStamp stamp;
 };
@@ -108,28 +142,37 @@ struct JournalLoad {
 // Reads QEL.LOG record by record, while no other copy of the program writes it. A tail shorter
 // than a record, a failed read, or something there that is not a file is a read error. What a
 // rewrite cut off by a crash left beside the journal is removed.
-JournalLoad ReadJournalFile(const std::filesystem::path& path);
+JournalLoad ReadJournalFile(const std::filesystem::path& path, const JournalLockWait& wait = {});
 
 // Changed: the file no longer holds the records the caller read; nothing was written.
 enum class JournalWriteStatus { Written, WriteError, Changed };
 
 // Adds the record at the end, creating the file when there is none (mode 0600, and its missing
-// folders 0700); only a regular file (or a link to one) is written. The file stays a whole number of records:
-// a damaged tail that no load can read is overwritten, and a write that fails or falls short is cut back off.
-// With a stamp of what the caller holds, the record is added to it; when the file held other records than the
-// stamp's, the stamp is marked stale instead, and the caller should load again.
+// folders 0700); only a regular file (or a link to one) is written. Where the end is, is read
+// once the lock is held: a save never writes over another copy's. The file stays a whole number
+// of records: a damaged tail that no load can read is overwritten, and a write that fails or
+// falls short is cut back off.
+// With a stamp of what the caller holds, the record is added to it. When the file may hold other
+// records than the stamp's (another copy saved or deleted since), the stamp is marked stale;
+// given `reread`, the whole file is then read into it under the same lock, the new record with
+// the others, and the stamp becomes the file's.
 JournalWriteStatus AppendJournalEntry(const std::filesystem::path& path, const JournalEntry& entry,
-                                      JournalStamp* held = nullptr);
+                                      JournalStamp* held = nullptr, const JournalLockWait& wait = {},
+                                      JournalLoad* reread = nullptr);
 
 // Removes the records at the given positions (in any order; positions past the end are
 // ignored) while the file holds exactly the records of `held`; otherwise nothing is written and
 // the result is Changed. The records kept stay byte for byte as they were. With none kept the
 // file is deleted (a link's target, not the link). The kept records go to a new file beside the
-// old one, with its mode and owner, that then takes its place, so that a failure leaves the old file as it
-// was; where no new file can be made (a folder the user may not write, a full disk) they are moved down in
-// place, in an order that at no instant loses one. On success `held` is the new file's stamp.
+// old one, with its mode, owner and group, that then takes its place, so that a failure leaves
+// the old file as it was. Where no such file can be made (a folder the user may not write, a
+// full disk, another user's journal whose owner the new file could not keep) they are moved
+// down in place, in an order that at no instant loses one: a kill midway leaves the kept records
+// moved so far, then the old file's records from there on, so that some kept ones stand twice
+// and some deleted ones are still there. On success `held` is the new file's stamp.
 JournalWriteStatus DeleteJournalEntries(const std::filesystem::path& path, JournalStamp& held,
-                                        std::span<const std::size_t> positions);
+                                        std::span<const std::size_t> positions,
+                                        const JournalLockWait& wait = {});
 
 // The name a rewrite gives its new file beside the journal `name`, up to the random part.
 std::string RewriteTempPrefix(std::string_view name);

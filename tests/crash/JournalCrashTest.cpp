@@ -65,12 +65,12 @@ class Worker {
 public:
     enum class Op { Append, Rewrite };
 
-    Worker(Journal journal, std::uint32_t seed, std::uint32_t firstSerial, Mix mix)
+    Worker(JournalEntries journal, std::uint32_t seed, std::uint32_t firstSerial, Mix mix)
         : m_journal(std::move(journal)), m_random(seed), m_serial(firstSerial), m_mix(mix)
     {
     }
 
-    const Journal& Entries() const { return m_journal; }
+    const JournalEntries& Entries() const { return m_journal; }
 
     // Moves the journal to the state after the next operation, and says which one it was; for
     // a rewrite, `gone` holds the positions it deletes.
@@ -92,7 +92,7 @@ public:
             for (int n = 1 + Below(3); n > 0; --n)
                 drop[static_cast<std::size_t>(Below(static_cast<int>(drop.size())))] = true;
         }
-        Journal kept;
+        JournalEntries kept;
         for (std::size_t i = 0; i < drop.size(); ++i) {
             if (!drop[i])
                 kept.push_back(std::move(m_journal[i]));
@@ -106,7 +106,7 @@ public:
 private:
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
-    Journal m_journal;
+    JournalEntries m_journal;
     std::mt19937 m_random;
     std::uint32_t m_serial;
     Mix m_mix;
@@ -117,12 +117,12 @@ bool SameEntry(const JournalEntry& x, const JournalEntry& y)
     return EncodeJournalEntry(x) == EncodeJournalEntry(y);
 }
 
-bool SameJournal(const Journal& a, const Journal& b)
+bool SameJournal(const JournalEntries& a, const JournalEntries& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameEntry);
 }
 
-std::vector<JournalRecord> Records(const Journal& journal)
+std::vector<JournalRecord> Records(const JournalEntries& journal)
 {
     std::vector<JournalRecord> out;
     for (const JournalEntry& entry : journal)
@@ -175,7 +175,8 @@ bool EndsInFrontOf(const fs::path& log, const JournalRecord& record)
 // What a deletion in place leaves when it is cut off: the first w records kept already moved
 // down, and from there on the records as they were. The kept records are all there, at worst
 // some twice, and some deleted ones with them; record w may be torn where a page ends.
-bool InPlaceMidway(const fs::path& log, const Journal& beforeEntries, const Journal& afterEntries)
+bool InPlaceMidway(const fs::path& log, const JournalEntries& beforeEntries,
+                   const JournalEntries& afterEntries)
 {
     const std::vector<JournalRecord> file = RecordsOnDisk(log), before = Records(beforeEntries),
                                      after = Records(afterEntries);
@@ -194,7 +195,7 @@ bool InPlaceMidway(const fs::path& log, const Journal& beforeEntries, const Jour
     return false;
 }
 
-void WriteJournal(const fs::path& log, const Journal& journal)
+void WriteJournal(const fs::path& log, const JournalEntries& journal)
 {
     std::FILE* file = std::fopen(log.c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -318,7 +319,7 @@ struct Tally {
 // up to `longestDelay`: wherever the kill falls in an operation, and however fast the disk is.
 // With `inPlace` the child works as an ordinary user in a folder it may not write, so that
 // every deletion rewrites the journal in place.
-Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, int mostAhead,
+Tally KillRepeatedly(const Folder& folder, JournalEntries start, Mix mix, int rounds, int mostAhead,
                      std::chrono::microseconds longestDelay, bool inPlace = false)
 {
     const fs::path log = folder.Log();
@@ -329,7 +330,7 @@ Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, i
     std::uniform_real_distribution<double> logDelay(std::log(5.0),
                                                     std::log(static_cast<double>(longestDelay.count())));
     Tally tally;
-    Journal current = std::move(start);
+    JournalEntries current = std::move(start);
     std::uint32_t serial = 1;
 
     for (int round = 0; round < rounds; ++round) {
@@ -366,9 +367,9 @@ Tally KillRepeatedly(const Folder& folder, Journal start, Mix mix, int rounds, i
         Worker replay = worker;
         for (std::uint32_t i = 0; i < confirmed; ++i)
             replay.Step();
-        const Journal kept = replay.Entries();
+        const JournalEntries kept = replay.Entries();
         const Worker::Op cut = replay.Step();
-        const Journal next = replay.Entries();
+        const JournalEntries next = replay.Entries();
 
         std::error_code error;
         // A save killed while the kernel copied its record across a page of the file leaves the
@@ -433,9 +434,9 @@ TEST(JournalCrash, KilledWhileSavingAndDeleting)
     Report("saving and deleting", tally);
 }
 
-static Journal WriteThousandEntries(const Folder& folder)
+static JournalEntries WriteThousandEntries(const Folder& folder)
 {
-    Journal large;
+    JournalEntries large;
     for (std::uint32_t serial = 0; serial < 1000; ++serial)
         large.push_back(EntryNumber(4'000'000'000u + serial));
     WriteJournal(folder.Log(), large);
@@ -447,7 +448,7 @@ static Journal WriteThousandEntries(const Folder& folder)
 TEST(JournalCrash, KilledWhileRewritingALargeJournal)
 {
     const Folder folder;
-    const Journal large = WriteThousandEntries(folder);
+    const JournalEntries large = WriteThousandEntries(folder);
     const Tally tally =
         KillRepeatedly(folder, large, Mix{10, 0, 2000}, 100, 1, std::chrono::milliseconds(30));
     Report("rewriting", tally);
@@ -458,7 +459,7 @@ TEST(JournalCrash, KilledWhileRewritingALargeJournal)
 TEST(JournalCrash, KilledWhileRewritingInPlace)
 {
     const Folder folder;
-    const Journal large = WriteThousandEntries(folder);
+    const JournalEntries large = WriteThousandEntries(folder);
     fs::permissions(folder.Log(), fs::perms(0666));
     fs::permissions(folder.Path(), fs::perms(0555));
     const Tally tally =

@@ -3,7 +3,7 @@
 #include "app/QelWindows.h"
 #include "app/Qel_Main.h"
 #include "core/files/ProgramFiles.h"
-#include "journal/Qel_GiCo.h"
+#include "journal/JournalRunner.h"
 #include "platform/Application.h"
 
 #include "UiTestSupport.h"
@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <optional>
 
 namespace {
 
@@ -32,11 +34,15 @@ mode_t ModeOf(const QString& path)
 
 // Saves the reading, leaving the code prompt with OK; the message that followed, if any, is
 // answered with OK and its text given back.
-QString SaveAnswering(TfrmGiCo& journal, bool& saved)
+QString SaveAnswering(TfrmQel& main, bool& saved)
 {
     ModalScript script;
     script.Press(QStringLiteral("hbOK")).ThenIfAny(Press(QStringLiteral("OK")));
-    saved = journal.SaveReading(FinishedReading(), QStringLiteral("domanda"));
+    std::optional<bool> written;
+    const bool ok =
+        main.SaveReading(FinishedReading(), QStringLiteral("domanda"), [&](bool w) { written = w; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 30000));
+    saved = ok && written.value_or(false);
     return script.Text(1);
 }
 
@@ -53,14 +59,15 @@ TEST(InstalledLayout, BookFromTheDataFolderJournalInTheUsersOwnMadeAtTheFirstSav
     const QString journal = home.Path() + QStringLiteral(".local/share/qel/QEL.LOG");
     Application app(g_argc, g_argv);
     const QelWindows w = CreateQelWindows(app, files);
+    ASSERT_TRUE(w.journal->WaitUntilIdle());
 
     EXPECT_EQ(w.frmQel->BookPath(), data.Path() + QStringLiteral("QEL.TXT"));
     EXPECT_FALSE(w.frmQel->Book().empty());
-    EXPECT_EQ(w.frmGiCo->JournalPath(), journal);
+    EXPECT_EQ(w.journal->Path(), journal);
     EXPECT_FALSE(QFileInfo::exists(home.Path() + QStringLiteral(".local"))) << "nothing made at start-up";
 
     bool saved = false;
-    EXPECT_EQ(SaveAnswering(*w.frmGiCo, saved), QString());
+    EXPECT_EQ(SaveAnswering(*w.frmQel, saved), QString());
     EXPECT_TRUE(saved);
     EXPECT_EQ(QFileInfo(journal).size(), 130);
     EXPECT_EQ(ModeOf(journal), 0600u);
@@ -71,6 +78,6 @@ TEST(InstalledLayout, BookFromTheDataFolderJournalInTheUsersOwnMadeAtTheFirstSav
     // A message about the journal names the file where it is.
     ASSERT_TRUE(QFile::remove(journal));
     ASSERT_TRUE(QDir().mkdir(journal));
-    EXPECT_EQ(SaveAnswering(*w.frmGiCo, saved), journal + QStringLiteral("\nErrore nella scrittura."));
+    EXPECT_EQ(SaveAnswering(*w.frmQel, saved), journal + QStringLiteral("\nErrore nella scrittura."));
     EXPECT_FALSE(saved);
 }

@@ -1,6 +1,7 @@
 #include "app/QelWindows.h"
 #include "app/Qel_Main.h"
 #include "controls/ShadeBtn.h"
+#include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
@@ -87,7 +88,7 @@ protected:
     void Start()
     {
         StartProgram();
-        w.frmGiCo->SetClock([this] { return now; });
+        w.frmQel->SetClock([this] { return now; });
     }
     void Restart()
     {
@@ -109,7 +110,28 @@ protected:
         };
     }
 
+    // Reads the file again, as a deletion's reload does.
+    void Reload()
+    {
+        runner().Load();
+        WaitForJournal();
+    }
+    void Rewrite(const std::vector<std::size_t>& lines)
+    {
+        journal().RewriteJournal(lines);
+        WaitForJournal();
+    }
+
     QDateTime now = At(1, 12);
+};
+
+// A code prompt over a journal of its own, with no file.
+class CodePrompt {
+public:
+    CodePrompt() : journal(std::filesystem::path(dir.path().toStdString()) / "QEL.LOG"), w(journal) {}
+    QTemporaryDir dir;
+    TJournalRunner journal;
+    TfrmCode w;
 };
 
 using JournalStartup = Journal_;
@@ -120,7 +142,8 @@ using JournalRewrite = Journal_;
 
 TEST(JournalCodePrompt, Layout)
 {
-    TfrmCode w;
+    CodePrompt prompt;
+    TfrmCode& w = prompt.w;
     EXPECT_EQ(w.size(), QSize(201, 98));
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(224, 224, 224));
     w.EnsureBuilt();
@@ -149,7 +172,8 @@ TEST(JournalCodePrompt, Layout)
 
 TEST(JournalCodePrompt, OnlyOKChangesTheCode)
 {
-    TfrmCode w;
+    CodePrompt prompt;
+    TfrmCode& w = prompt.w;
     struct Case {
         const char* what;
         ModalStep step;
@@ -207,7 +231,8 @@ TEST(JournalCodePrompt, OnlyOKChangesTheCode)
 
 TEST(JournalCodePrompt, TakesOnlyWhatWindows1252Holds)
 {
-    TfrmCode w;
+    CodePrompt prompt;
+    TfrmCode& w = prompt.w;
     ModalScript script;
     QString typed;
     script.Then([&](QWidget*) {
@@ -250,6 +275,9 @@ TEST_F(JournalStartup, LoadsTheFileAndSetsTheJournalCommand)
         if (!c.messages.empty())
             script.Press(QStringLiteral("OK"));
         Restart();
+        // A read error is told once the main window has been painted.
+        ShowMain();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000)) << c.what;
         EXPECT_EQ(journal().Entries().size(), c.entries) << c.what;
         EXPECT_EQ(w.frmQel->mnuG->isEnabled(), c.mnuG) << c.what;
         std::vector<QString> messages;
@@ -275,7 +303,7 @@ TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
             shown = w.frmCode->edCode->text();
             Code(QStringLiteral("ab"), "hbOK")(modal);
         });
-        EXPECT_TRUE(journal().SaveReading(FinishedReading(), question));
+        EXPECT_TRUE(SaveReading(FinishedReading(), question));
         EXPECT_EQ(caption, QStringLiteral("Codice giornale"));
         EXPECT_EQ(label, QStringLiteral("Nuovo:"));
         EXPECT_TRUE(shown.isEmpty()) << "the code is empty at start";
@@ -294,7 +322,7 @@ TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
             shown = w.frmCode->edCode->displayText();
             Code(QStringLiteral("zz"), "hbAnnulla")(modal);
         });
-        EXPECT_FALSE(journal().SaveReading(FinishedReading(), question));
+        EXPECT_FALSE(SaveReading(FinishedReading(), question));
         EXPECT_EQ(shown, QStringLiteral("**"));
     }
     EXPECT_EQ(ReadFile(LogPath()), first + Bytes(Record(kMidnight, kScrambled)));
@@ -306,9 +334,9 @@ TEST_F(JournalSave, EachSaveAppendsOneRecordUnderTheCodeInForce)
             QTest::keyClick(modal->findChild<QLineEdit*>(QStringLiteral("edCode")), Qt::Key_Delete);
             Press(QStringLiteral("hbOK"))(modal);
         });
-        EXPECT_TRUE(journal().SaveReading(FinishedReading(), QString()));
+        EXPECT_TRUE(SaveReading(FinishedReading(), QString()));
         script.Then(Code(QString(), "hbOK"));
-        EXPECT_TRUE(journal().SaveReading(FinishedReading(), question));
+        EXPECT_TRUE(SaveReading(FinishedReading(), question));
     }
     const QByteArray all = ReadFile(LogPath());
     ASSERT_EQ(all.size(), 4 * 130);
@@ -327,7 +355,7 @@ TEST_F(JournalSave, AFailedWriteIsReportedAndLeavesFileAndJournalAsTheyWere)
 {
     Start();
     folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(Record(kNoon, "prima")));
-    journal().LoadJournal();
+    Reload();
     const QByteArray before = ReadFile(LogPath());
     {
         // Room for 50 bytes more: the record is cut short, then cut back off.
@@ -336,7 +364,7 @@ TEST_F(JournalSave, AFailedWriteIsReportedAndLeavesFileAndJournalAsTheyWere)
         bool saved = true;
         {
             FileSizeLimit limit(130 + 50);
-            saved = journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
+            saved = SaveReading(FinishedReading(), QStringLiteral("Andrà bene?"));
         }
         EXPECT_FALSE(saved) << "OK, but nothing was saved: \"Salva\" stays enabled";
         ASSERT_EQ(script.Seen().size(), 2u);
@@ -353,7 +381,7 @@ TEST_F(JournalSave, AFailedWriteIsReportedAndLeavesFileAndJournalAsTheyWere)
     {
         ModalScript script;
         script.Then(Code(QString(), "hbOK"));
-        EXPECT_TRUE(journal().SaveReading(FinishedReading(), QStringLiteral("Andrà bene?")));
+        EXPECT_TRUE(SaveReading(FinishedReading(), QStringLiteral("Andrà bene?")));
         EXPECT_EQ(script.Seen().size(), 1u);
     }
     EXPECT_EQ(ReadFile(LogPath()), before + Bytes(Record(kNoon, kScrambled)));
@@ -389,7 +417,7 @@ TEST_F(JournalSave, FullDiskAReadOnlyFolderAndAFolderInTheWay)
             GTEST_SKIP() << "this file system cannot make a folder read-only for root";
         ModalScript script;
         script.Then(Code(QString(), "hbOK")).Press(QStringLiteral("OK"));
-        EXPECT_FALSE(journal().SaveReading(FinishedReading(), QStringLiteral("domanda"))) << c.what;
+        EXPECT_FALSE(SaveReading(FinishedReading(), QStringLiteral("domanda"))) << c.what;
         ASSERT_EQ(script.Seen().size(), 2u) << c.what;
         EXPECT_EQ(script.Seen()[1].text, Message("Errore nella scrittura.")) << c.what;
         EXPECT_TRUE(journal().Entries().empty()) << c.what;
@@ -439,6 +467,8 @@ TEST_F(JournalSave, SalvaInTheMainWindow)
         {
             FileSizeLimit limit(step.limit);
             Click(main.hbSalva);
+            EXPECT_FALSE(main.hbSalva->isEnabled()) << "no second save while one is under way";
+            WaitForJournal();
         }
         EXPECT_EQ(script.Seen().size(), step.messages) << step.what;
         EXPECT_EQ(main.hbSalva->isEnabled(), step.salva) << step.what;
@@ -468,30 +498,30 @@ TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
         script.Press(QStringLiteral("OK"));
         {
             FileSizeLimit limit(200);
-            journal().RewriteJournal({1});
+            Rewrite({1});
         }
         ASSERT_EQ(script.Seen().size(), 1u);
         EXPECT_EQ(script.Seen()[0].text, Message("Errore nella scrittura."));
         EXPECT_EQ(script.Seen()[0].title, QStringLiteral("Attenzione"));
     }
     EXPECT_EQ(ReadFile(LogPath()), Bytes(a + b + c));
-    journal().LoadJournal();
+    Reload();
     EXPECT_EQ(journal().Entries().size(), 3u) << "the reload shows what the file holds";
 
     // With room the same deletion goes through, without a message.
     {
         ModalScript script;
-        journal().RewriteJournal({1});
+        Rewrite({1});
         EXPECT_TRUE(script.Seen().empty());
     }
     EXPECT_EQ(ReadFile(LogPath()), Bytes(a + c));
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"QEL.LOG"}));
-    journal().LoadJournal();
+    Reload();
 
     // Deleting the rest removes the file; the reload finds none and leaves the command enabled.
-    journal().RewriteJournal({0, 1});
+    Rewrite({0, 1});
     EXPECT_FALSE(QFile::exists(LogPath()));
-    journal().LoadJournal();
+    Reload();
     EXPECT_TRUE(journal().Entries().empty());
     EXPECT_TRUE(w.frmQel->mnuG->isEnabled());
 }

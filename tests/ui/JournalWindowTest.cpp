@@ -6,6 +6,7 @@
 #include "controls/StylSped.h"
 #include "core/journal/JournalCode.h"
 #include "journal/JournalList.h"
+#include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
@@ -325,11 +326,10 @@ TEST_F(JournalWindow, TheListShowsOneLinePerEntryAndTakesInLaterSaves)
     r.changedIndex = 0;
     r.moving = true;
     r.suitNames = {"Fiori", "Fiori", "Cuori", "Picche", "Quadri", "Fiori"};
-    journal().SetClock([] { return QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59)); });
+    w.frmQel->SetClock([] { return QDateTime(QDate(2025, 1, 31), QTime(23, 59, 59)); });
     ModalScript seen{Press(QStringLiteral("hbOK"))};
-    journal().SaveReading(r, QStringLiteral("terza"));
+    EXPECT_TRUE(SaveReading(r, QStringLiteral("terza")));
     ASSERT_EQ(seen.Seen().size(), 1u);
-    EXPECT_EQ(journal().lstGrn->Count(), 2);
     Open();
     ASSERT_EQ(ListLines().size(), 3);
     EXPECT_EQ(ListLines()[2],
@@ -560,6 +560,7 @@ TEST_F(JournalWindow, DeletingAsksThenRemovesExactlyTheSelectedLines)
         const QStringList before = ListLines();
         ModalScript seen{c.answer ? Press(QLatin1String(c.answer)) : CloseUnanswered()};
         Click(journal().bbElimina);
+        WaitForJournal();
         ASSERT_EQ(seen.Seen().size(), 1u) << c.what;
         EXPECT_EQ(seen.Text(), QLatin1String(c.question)) << c.what;
 
@@ -589,6 +590,7 @@ TEST_F(JournalWindow, NothingSelectedOrNothingThere)
     {
         ModalScript none;
         Click(journal().bbElimina);
+        WaitForJournal();
     }
     Close();
     EndProgram();
@@ -599,6 +601,7 @@ TEST_F(JournalWindow, NothingSelectedOrNothingThere)
     {
         ModalScript none;
         Click(journal().bbElimina);
+        WaitForJournal();
     }
     EXPECT_EQ(Log().size(), 260);
 }
@@ -612,6 +615,7 @@ TEST_F(JournalWindow, DeletingTheLastEntriesDeletesTheFile)
     {
         ModalScript yes{Press(QStringLiteral("Yes"))};
         Click(journal().bbElimina);
+        WaitForJournal();
     }
     EXPECT_FALSE(QFile::exists(LogPath()));
     EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"QEL.TXT"});
@@ -620,6 +624,7 @@ TEST_F(JournalWindow, DeletingTheLastEntriesDeletesTheFile)
     EXPECT_TRUE(w.frmQel->mnuG->isEnabled()) << "no file to load: the command keeps its state";
     ModalScript none;
     Click(journal().bbElimina);
+    WaitForJournal();
 }
 
 TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
@@ -635,6 +640,7 @@ TEST_F(JournalWindow, AFailedRewriteKeepsEveryEntry)
         // The new file may not grow past 200 bytes: the two records left do not fit.
         FileSizeLimit limit(200);
         Click(journal().bbElimina);
+        WaitForJournal();
     }
     ASSERT_EQ(seen.Seen().size(), 2u);
     EXPECT_EQ(seen.Title(1), QStringLiteral("Attenzione"));
@@ -670,6 +676,7 @@ TEST_F(JournalWindow, ADeletionOnAJournalChangedMeanwhileIsRefusedAndTold)
         ClickLine(1);
         ModalScript seen{Press(QStringLiteral("Yes")), Press(QStringLiteral("OK"))};
         Click(journal().bbElimina);
+        WaitForJournal();
         ASSERT_EQ(seen.Seen().size(), 2u) << c.what;
         EXPECT_EQ(seen.Text(1),
                   LogPath() + QStringLiteral("\nIl giornale non è più quello mostrato: un'altra "
@@ -684,6 +691,7 @@ TEST_F(JournalWindow, ADeletionOnAJournalChangedMeanwhileIsRefusedAndTold)
         ClickLine(0);
         ModalScript yes{Press(QStringLiteral("Yes"))};
         Click(journal().bbElimina);
+        WaitForJournal();
         EXPECT_EQ(yes.Seen().size(), 1u) << c.what;
         EXPECT_EQ(Log(), Bytes(std::vector<JournalEntry>(c.after.begin() + 1, c.after.end()))) << c.what;
     }
@@ -775,6 +783,7 @@ TEST_F(JournalWindow, AHundredThousandEntries)
     EXPECT_EQ(g.lstGrn->SelectedLines().size(), static_cast<std::size_t>(kCount));
     ModalScript seen{Press(QStringLiteral("Yes"))};
     Click(g.bbElimina);
+    WaitForJournal();
     ASSERT_EQ(seen.Seen().size(), 1u);
     EXPECT_EQ(seen.Text(), QStringLiteral("Eliminare le registrazioni.."));
     EXPECT_FALSE(QFile::exists(LogPath()));
@@ -909,6 +918,7 @@ TEST_F(JournalWindow, TwoCopiesOnOneJournalLoseNothing)
         if (c.refused)
             seen.Press(QStringLiteral("OK"));
         Click(journal().bbElimina);
+        WaitForJournal();
         ASSERT_EQ(seen.Seen().size(), c.refused ? 2u : 1u) << c.what;
         if (c.refused) {
             EXPECT_TRUE(seen.Text(1).contains(QStringLiteral("un'altra copia del programma"))) << c.what;
@@ -919,6 +929,7 @@ TEST_F(JournalWindow, TwoCopiesOnOneJournalLoseNothing)
             ClickLine(line);
             ModalScript yes{Press(QStringLiteral("Yes"))};
             Click(journal().bbElimina);
+            WaitForJournal();
             EXPECT_EQ(yes.Seen().size(), 1u) << c.what;
         }
         const QStringList now = Questions(LogPath());
@@ -953,8 +964,8 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
                 break;
             if (static_cast<std::size_t>(line) >= held) {
                 // Not yet in the list: the window catches up as on every refusal.
-                journal().LoadJournal();
-                journal().FillJournalList();
+                runner().Load();
+                WaitForJournal();
                 continue;
             }
             const QString question = QString::fromLatin1(
@@ -965,6 +976,7 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
             ModalScript seen{Press(QStringLiteral("Yes"))};
             seen.ThenIfAny(Press(QStringLiteral("OK")));
             Click(journal().bbElimina);
+            WaitForJournal();
             if (seen.Seen().size() == 1)
                 gone << question;
             else
@@ -997,7 +1009,7 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
             const QString question = QStringLiteral("a%1").arg(i);
             bool ok = false;
             ModalScript code{Press(QStringLiteral("hbOK"))};
-            ok = journal().SaveReading(reading, question);
+            ok = SaveReading(reading, question);
             if (ok)
                 saved << question;
             peer.waitForFinished(1);
@@ -1015,7 +1027,8 @@ TEST_F(JournalWindow, TwoCopiesAtWorkTogetherKeepEveryConfirmedReading)
         for (const QString& q : deleted)
             EXPECT_FALSE(now.contains(q)) << q.toStdString() << " back";
         // The window lists what the file holds once it has read it again.
-        journal().LoadJournal();
+        runner().Load();
+        WaitForJournal();
         EXPECT_EQ(journal().Entries().size(), static_cast<std::size_t>(now.size()));
     }
 }

@@ -48,7 +48,7 @@ JournalEntry Entry(int serial)
     return e;
 }
 
-bool SameRecords(const Journal& a, const Journal& b)
+bool SameRecords(const JournalEntries& a, const JournalEntries& b)
 {
     if (a.size() != b.size())
         return false;
@@ -300,6 +300,8 @@ TEST_F(Monkey, ThousandsOfRandomMovesKeepTheStatesAndTheJournal)
     for (int step = 0; step < steps; ++step) {
         PlayMain();
         QCoreApplication::processEvents();
+        // A save or a deletion ends in the background, its messages answered meanwhile.
+        ASSERT_NO_FATAL_FAILURE(WaitForJournal());
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr) << "a window stayed open at step " << step;
         ASSERT_NO_FATAL_FAILURE(ExpectAState(step));
         ASSERT_NO_FATAL_FAILURE(ExpectJournalOnDisk(step));

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "app/Qel_Main.h"
+#include "journal/JournalRunner.h"
 #include "platform/Image.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 int g_argc = 1;
@@ -57,10 +60,51 @@ void ProgramFolder::PutJournal(const std::vector<JournalEntry>& entries)
     PutFile(QStringLiteral("QEL.LOG"), bytes);
 }
 
-void ProgramWindows::StartProgram()
+void DealtCards::Seed()
+{
+    m_call = 0;
+    m_dealing = std::exchange(m_top, {});
+    for (int i = 0; i < kDeckSize; ++i)
+        m_deck[static_cast<std::size_t>(i)] = static_cast<Card>(i);
+}
+
+int DealtCards::Below(int n)
+{
+    if (m_dealing.empty())
+        return std::uniform_int_distribution<int>(0, n - 1)(m_engine);
+    // The shuffle's ten passes over the 24 places: the first nine leave every card where it
+    // is, the last brings each card asked for to its place.
+    const int pass = m_call / kDeckSize;
+    const int place = m_call % kDeckSize;
+    ++m_call;
+    if (pass < 9 || place >= static_cast<int>(m_dealing.size()))
+        return place;
+    const auto from = std::find(m_deck.begin(), m_deck.end(), m_dealing[static_cast<std::size_t>(place)]);
+    const int r = static_cast<int>(from - m_deck.begin());
+    std::swap(m_deck[static_cast<std::size_t>(place)], *from);
+    return r;
+}
+
+void ProgramWindows::StartProgram(bool waitForJournal)
 {
     app = std::make_unique<Application>(g_argc, g_argv);
     w = CreateQelWindows(*app, folder.Path());
+    main().SetRandom(cards);
+    if (waitForJournal)
+        WaitForJournal();
+}
+
+void ProgramWindows::WaitForJournal()
+{
+    ASSERT_TRUE(runner().WaitUntilIdle()) << "the journal's work never ended";
+}
+
+bool ProgramWindows::SaveReading(const Reading& reading, const QString& question)
+{
+    std::optional<bool> written;
+    const bool ok = main().SaveReading(reading, question, [&written](bool w) { written = w; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 30000)) << "the save never ended";
+    return ok && written.value_or(false);
 }
 
 void ProgramWindows::EndProgram()
@@ -83,10 +127,10 @@ void ProgramWindows::ShowMain()
 
 void ProgramWindows::Deal(const std::vector<Card>& six)
 {
+    cards.Next(six);
     Click(main().hbQel);
-    Deck& deck = main().CurrentReading().deck;
-    for (std::size_t i = 0; i < six.size(); ++i)
-        std::iter_swap(deck.begin() + static_cast<long>(i), std::find(deck.begin(), deck.end(), six[i]));
+    const Deck& deck = main().CurrentReading().deck;
+    EXPECT_TRUE(std::equal(six.begin(), six.end(), deck.begin())) << "the cards asked for were not dealt";
 }
 
 void ProgramWindows::Finish(const std::vector<Card>& six)

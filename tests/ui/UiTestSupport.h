@@ -18,9 +18,11 @@
 #include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <vector>
 
 class QWidget;
+class TJournalRunner;
 
 // Failures then show the texts themselves.
 inline void PrintTo(const QString& text, std::ostream* out)
@@ -48,6 +50,22 @@ private:
     QString m_path;
 };
 
+// A random source that deals the cards asked for: the next shuffle puts them at the top of the
+// deck, in order, the rest after them. Without cards asked for it shuffles at random.
+class DealtCards final : public RandomSource {
+public:
+    void Next(std::vector<Card> top) { m_top = std::move(top); }
+    void Seed() override;
+    int Below(int n) override;
+
+private:
+    std::vector<Card> m_top;
+    std::vector<Card> m_dealing; // the cards of the shuffle under way
+    Deck m_deck{};               // the deck as the shuffle under way has it
+    int m_call = 0;
+    std::mt19937 m_engine{20270102};
+};
+
 // The program as start-up makes it: the application object and its seven windows, over a
 // program folder of their own.
 class ProgramWindows {
@@ -57,8 +75,9 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
     virtual ~ProgramWindows() = default;
 
-    // Creates the windows over what the folder holds now, as the program's start-up does.
-    void StartProgram();
+    // Creates the windows over what the folder holds now, as the program's start-up does, and
+    // waits until the journal has been read, unless told not to.
+    void StartProgram(bool waitForJournal = true);
     // Ends the program, its windows freed, and starts it again on the same folder.
     void RestartProgram();
     void EndProgram();
@@ -66,8 +85,14 @@ public:
     void ShowMain();
 
     TfrmQel& main() const { return *w.frmQel; }
+    TJournalRunner& runner() const { return *w.journal; }
+    // Waits until the journal's operations have all ended.
+    void WaitForJournal();
+    // As "Salva" does it, with the main window's code prompt (for a script to answer): true when
+    // the prompt was left with OK and the reading is in the file, once the save has ended.
+    bool SaveReading(const Reading& reading, const QString& question);
 
-    // "Dai carte", then the deck's first six cards replaced by the given ones.
+    // "Dai carte", the given cards dealt first.
     void Deal(const std::vector<Card>& six);
     // Dealt so, then the six cards turned from the left.
     void Finish(const std::vector<Card>& six);
@@ -75,6 +100,7 @@ public:
     ProgramFolder folder;
     std::unique_ptr<Application> app;
     QelWindows w;
+    DealtCards cards;
 };
 
 // A test on the program's windows over the shipped book, the main window shown.
