@@ -713,6 +713,41 @@ TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
     }
 }
 
+// A shared folder, another user's journal in it, writable by all: a deletion by this user keeps
+// the file its owner's. A new file cannot be given to another owner, so the file is rewritten
+// in place.
+TEST(JournalPermissions, AnotherUsersJournalKeepsItsOwnerThroughADeletion)
+{
+    if (::geteuid() != 0)
+        GTEST_FAIL() << "needs root, to be the journal's owner and then another user";
+    Folder folder;
+    WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC);
+    ASSERT_EQ(::chown(folder.Log().c_str(), 0, 0), 0);
+    fs::permissions(folder.Log(), fs::perms(0666));
+    std::error_code error;
+    fs::permissions(folder.Path(), fs::perms(0777), error);
+    struct stat before {};
+    ASSERT_EQ(::stat(folder.Log().c_str(), &before), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(2);
+        ::_exit(Delete(folder.Log(), {1}) == JournalWriteStatus::Written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(folder.Log().c_str(), &after), 0);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordA + kRecordC);
+    EXPECT_EQ(after.st_uid, 0u) << "the journal was handed to the user who deleted from it";
+    EXPECT_EQ(after.st_gid, 0u);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+    EXPECT_TRUE(folder.Others().empty());
+}
+
 // Sets the umask for one scope: the journal's modes must not follow a loose one.
 class Umask {
 public:

@@ -1,17 +1,22 @@
-// A second copy of the program's journal work, for tests of two copies sharing one QEL.LOG: it
-// saves and deletes as the journal window does (load, then each operation against what it
-// loaded), and says on its output what each operation came to.
+// A second copy of the program's journal, for tests of copies sharing one QEL.LOG: it loads the
+// journal, then saves and deletes through it as the windows do (each operation against what it
+// holds), and says on its output what each operation came to.
 //
-//   qel_journal_peer LOG save QUESTION...     one reading a question, in order
-//   qel_journal_peer LOG saves PREFIX COUNT [MS]
+//   qel_journal_peer [OPTIONS] LOG load               only the load
+//   qel_journal_peer [OPTIONS] LOG save QUESTION...   one reading a question, in order
+//   qel_journal_peer [OPTIONS] LOG saves PREFIX COUNT [MS]
 //                                             COUNT readings PREFIX0, PREFIX1, ..., MS
 //                                             milliseconds apart, as a person saves them
-//   qel_journal_peer LOG delete POSITION      the entry at that position of the file
-//   qel_journal_peer LOG deletes PREFIX COUNT COUNT times the first entry whose question starts
-//                                             with PREFIX, loading again whenever refused
+//   qel_journal_peer [OPTIONS] LOG delete POSITION      the entry at that position of the file
+//   qel_journal_peer [OPTIONS] LOG deletes PREFIX COUNT COUNT times the first entry whose
+//                                             question starts with PREFIX
 //
-// Each operation that ends prints one line: "saved Q", "deleted Q", "changed" or "error".
-#include "core/journal/JournalFile.h"
+// Options: --hold MS keeps each lock MS milliseconds before the file work, as a slow disk would,
+// and says "locked" as it takes it; --nobody works as the user nobody (when started as root).
+//
+// Each operation that ends prints one line: "loaded N", "saved Q", "deleted Q", "changed" or
+// "error".
+#include "core/journal/Journal.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -42,67 +49,87 @@ void Say(const char* what, const std::string& question = {})
     std::fflush(stdout);
 }
 
-void Save(const std::filesystem::path& log, JournalStamp& stamp, const std::string& question, int serial)
+void Save(Journal& journal, const JournalLockWait& wait, const std::string& question, int serial)
 {
-    if (AppendJournalEntry(log, Reading(question, serial), &stamp) == JournalWriteStatus::Written)
-        Say("saved", question);
-    else
+    const JournalOutcome outcome = journal.Save(Reading(question, serial), wait);
+    Say(outcome.write == JournalWriteStatus::Written ? "saved" : "error", question);
+}
+
+// True when the deletion went through.
+bool Delete(Journal& journal, const JournalLockWait& wait, std::size_t position)
+{
+    const std::string question =
+        position < journal.Entries().size() ? std::string(journal.Entries()[position].Question.view()) : "";
+    switch (journal.Delete({position}, wait).write) {
+    case JournalWriteStatus::Written:
+        Say("deleted", question);
+        return true;
+    case JournalWriteStatus::Changed:
+        Say("changed");
+        return false;
+    case JournalWriteStatus::WriteError:
         Say("error");
+        return false;
+    }
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    int arg = 1;
+    JournalLockWait wait;
+    for (; arg < argc && std::string_view(argv[arg]).starts_with("--"); ++arg) {
+        const std::string_view option = argv[arg];
+        if (option == "--hold" && arg + 1 < argc) {
+            const auto hold = std::chrono::milliseconds(std::atoi(argv[++arg]));
+            wait.locked = [hold] {
+                Say("locked");
+                std::this_thread::sleep_for(hold);
+            };
+        } else if (option == "--nobody") {
+            constexpr uid_t kNobody = 65534;
+            if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+                return 3;
+        } else {
+            return 2;
+        }
+    }
+    if (argc - arg < 2)
         return 2;
-    const std::filesystem::path log = argv[1];
-    const std::string_view command = argv[2];
-    JournalLoad load = ReadJournalFile(log);
-    if (command == "save") {
-        for (int i = 3; i < argc; ++i)
-            Save(log, load.stamp, argv[i], i);
-    } else if (command == "saves" && (argc == 5 || argc == 6)) {
-        const int count = std::atoi(argv[4]);
-        const auto pause = std::chrono::milliseconds(argc == 6 ? std::atoi(argv[5]) : 0);
-        for (int i = 0; i < count; ++i) {
-            Save(log, load.stamp, argv[3] + std::to_string(i), i);
+    Journal journal(argv[arg]);
+    const std::string_view command = argv[arg + 1];
+    char** rest = argv + arg + 2;
+    const int count = argc - arg - 2;
+    const JournalOutcome loaded = journal.Load(wait);
+    if (command == "load") {
+        Say(loaded.load == JournalLoadStatus::ReadError ? "error" : "loaded",
+            std::to_string(journal.Entries().size()));
+    } else if (command == "save") {
+        for (int i = 0; i < count; ++i)
+            Save(journal, wait, rest[i], i);
+    } else if (command == "saves" && (count == 2 || count == 3)) {
+        const int saves = std::atoi(rest[1]);
+        const auto pause = std::chrono::milliseconds(count == 3 ? std::atoi(rest[2]) : 0);
+        for (int i = 0; i < saves; ++i) {
+            Save(journal, wait, rest[0] + std::to_string(i), i);
             std::this_thread::sleep_for(pause);
         }
-    } else if (command == "delete") {
-        const std::size_t position[] = {std::strtoul(argv[3], nullptr, 10)};
-        const std::string question =
-            position[0] < load.entries.size() ? std::string(load.entries[position[0]].Question.view()) : "";
-        switch (DeleteJournalEntries(log, load.stamp, position)) {
-        case JournalWriteStatus::Written:
-            Say("deleted", question);
-            break;
-        case JournalWriteStatus::Changed:
-            Say("changed");
-            break;
-        case JournalWriteStatus::WriteError:
-            Say("error");
-            break;
-        }
-    } else if (command == "deletes" && argc == 5) {
-        const std::string_view prefix = argv[3];
-        for (int done = 0, tries = 0; done < std::atoi(argv[4]) && tries < 100000; ++tries) {
+    } else if (command == "delete" && count == 1) {
+        Delete(journal, wait, std::strtoul(rest[0], nullptr, 10));
+    } else if (command == "deletes" && count == 2) {
+        const std::string_view prefix = rest[0];
+        for (int done = 0, tries = 0; done < std::atoi(rest[1]) && tries < 100000; ++tries) {
             std::size_t at = 0;
-            while (at < load.entries.size() &&
-                   !std::string_view(load.entries[at].Question).starts_with(prefix))
+            const JournalEntries& entries = journal.Entries();
+            while (at < entries.size() && !std::string_view(entries[at].Question).starts_with(prefix))
                 ++at;
-            if (at == load.entries.size())
+            if (at == entries.size())
                 break;
-            const std::size_t position[] = {at};
-            const std::string question(load.entries[at].Question.view());
-            const JournalWriteStatus status = DeleteJournalEntries(log, load.stamp, position);
-            if (status == JournalWriteStatus::Written) {
-                Say("deleted", question);
+            // A refused deletion has read the journal again: the next try is against the file.
+            if (Delete(journal, wait, at))
                 ++done;
-            } else {
-                Say(status == JournalWriteStatus::Changed ? "changed" : "error");
-            }
-            load = ReadJournalFile(log);
         }
     } else {
         return 2;
