@@ -193,9 +193,9 @@ TEST(JournalSharing, SavesWaitingBehindAHolderLandOnceEach)
 
         std::vector<std::unique_ptr<Peer>> savers;
         for (int s = 0; s < 3; ++s)
-            savers.push_back(std::make_unique<Peer>(std::vector<std::string>{
-                folder.Log().string(), "save", "in coda " + std::to_string(s) + "a",
-                "in coda " + std::to_string(s) + "b"}));
+            savers.push_back(std::make_unique<Peer>(
+                std::vector<std::string>{folder.Log().string(), "save", "in coda " + std::to_string(s) + "a",
+                                         "in coda " + std::to_string(s) + "b"}));
         std::vector<std::string> expected;
         for (int i = 0; i < 20; ++i)
             if (h.kept == 20 || i != 3)
@@ -230,8 +230,8 @@ TEST(JournalSharing, FourCopiesSavingAtOnceLoseNothing)
     Folder folder;
     std::vector<std::unique_ptr<Peer>> copies;
     for (int c = 0; c < 4; ++c)
-        copies.push_back(std::make_unique<Peer>(
-            std::vector<std::string>{folder.Log().string(), "saves", "copia " + std::to_string(c) + " n.", "300"}));
+        copies.push_back(std::make_unique<Peer>(std::vector<std::string>{
+            folder.Log().string(), "saves", "copia " + std::to_string(c) + " n.", "300"}));
     std::vector<std::string> saved;
     for (auto& copy : copies) {
         ASSERT_TRUE(copy->Finish());
