@@ -6,6 +6,7 @@
 #include "app/Qel_Main.h"
 #include "core/journal/JournalFile.h"
 #include "journal/JournalList.h"
+#include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
 #include "platform/Application.h"
 
@@ -199,8 +200,10 @@ void BM_JournalWindowOpen(benchmark::State& state)
 {
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
-        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(),
-                                                 QString::fromStdString(g_work->largeLog.string()));
+        TJournalRunner journal(g_work->largeLog);
+        journal.Load();
+        journal.WaitUntilIdle();
+        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), journal);
         // What the showing would build first, built here to reach the list.
         window->EnsureBuilt();
         PaintSeen seen(window->lstGrn->viewport());
@@ -216,9 +219,11 @@ void BM_JournalWindowOpen(benchmark::State& state)
 // Only the opening: the window made beforehand, as the program makes it at start-up.
 void BM_JournalWindowShow(benchmark::State& state)
 {
+    TJournalRunner journal(g_work->largeLog);
+    journal.Load();
+    journal.WaitUntilIdle();
     for (auto _ : state) {
-        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(),
-                                                 QString::fromStdString(g_work->largeLog.string()));
+        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), journal);
         // The showing builds the window's controls: that counts, as the user waits for it too.
         const Clock::time_point start = Clock::now();
         window->EnsureBuilt();
@@ -249,7 +254,10 @@ void ScrollToEnd(benchmark::State& state, QListView& list)
 
 void BM_JournalListScroll(benchmark::State& state)
 {
-    TfrmGiCo window(g_work->main->Book(), QString::fromStdString(g_work->largeLog.string()));
+    TJournalRunner journal(g_work->largeLog);
+    journal.Load();
+    journal.WaitUntilIdle();
+    TfrmGiCo window(g_work->main->Book(), journal);
     window.EnsureBuilt();
     PaintSeen seen(window.lstGrn->viewport());
     window.show();

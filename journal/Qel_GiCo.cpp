@@ -145,8 +145,8 @@ void TfrmGiCo::BuildList()
                           [](int scale) { return CrossGlyph(scale); });
     connect(bbElimina, &TBitBtn::clicked, this, &TfrmGiCo::DeleteSelectedEntries);
 
-    // Over the list, whose lines are what the awaited deletion changes.
-    WaitNote = new TWaitNote(Panel1, {8, 50, 397, 38}, WaitingForTheJournal());
+    // Over the lower lines of the list, which the awaited deletion changes.
+    WaitNote = new TWaitNote(Panel1, {8, 46, 397, 42}, WaitingForTheJournal());
 }
 
 void TfrmGiCo::BuildDisplay()
@@ -217,9 +217,19 @@ void TfrmGiCo::RewriteJournal(const std::vector<std::size_t>& lines)
     m_journal.Delete(lines, this, [this](const JournalOutcome& outcome) { Deleted(outcome); });
 }
 
+void TfrmGiCo::HideEntry()
+{
+    // What the panel showed may be gone, or stand at another line: it waits for the next click.
+    m_shown.reset();
+    m_view->Clear();
+    pnlR->hide();
+}
+
 void TfrmGiCo::Deleted(const JournalOutcome& outcome)
 {
     bbElimina->setEnabled(true);
+    // Also what was chosen while the deletion waited.
+    HideEntry();
     const QString path = m_journal.Path();
     switch (outcome.write) {
     case JournalWriteStatus::Written:
@@ -372,10 +382,7 @@ void TfrmGiCo::DeleteSelectedEntries()
     for (int line : lines)
         if (line >= 0)
             gone.push_back(static_cast<std::size_t>(line));
-    // What the panel showed may be gone, or stand at another line: it waits for the next click.
-    m_shown.reset();
-    m_view->Clear();
-    pnlR->hide();
+    HideEntry();
     // The rewrite replaces the file whole or not at all, and the reload that follows shows
     // which: after a failure or a refusal the entries come back, in the list too.
     RewriteJournal(gone);

@@ -107,6 +107,7 @@ private:
     void BuildList();
     void BuildDisplay();
     const SignViewState& ViewState() const;
+    void HideEntry();
     void Deleted(const JournalOutcome& outcome);
     void JournalWaiting(bool waiting);
 

@@ -197,6 +197,7 @@ TEST_F(JournalWait, ADeletionWaitsWithoutStoppingTheWindowAndSaysWhy)
     }
     EXPECT_FALSE(Shows(g.WaitNote));
     EXPECT_TRUE(g.bbElimina->isEnabled());
+    EXPECT_TRUE(g.pnlR->isHidden()) << "what was chosen meanwhile may stand at another line now";
     EXPECT_EQ(LogSize(), 2 * 130);
     ASSERT_EQ(g.lstGrn->model()->rowCount(), 2);
     EXPECT_EQ(g.Entries()[0].Question, "vecchia 1");
