@@ -1,6 +1,7 @@
 #include "core/journal/JournalFile.h"
 
 #include "JournalFaults.h"
+#include "JournalFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -111,31 +112,7 @@ void WriteAll(const fs::path& path, const std::string& bytes)
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// A folder of its own for one test, with the journal's path in it.
-class Folder {
-public:
-    Folder()
-    {
-        std::string name = (fs::temp_directory_path() / "qel-journal-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(name.data()), nullptr);
-        m_path = name;
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-    fs::path Log() const { return m_path / "QEL.LOG"; }
-    // Names in the folder other than QEL.LOG: what a rewrite may have left behind.
-    std::vector<std::string> Others() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_path))
-            if (e.path().filename() != "QEL.LOG")
-                names.push_back(e.path().filename().string());
-        return names;
-    }
-
-private:
-    fs::path m_path;
-};
+using Folder = JournalFolder;
 
 // Runs the write in a child process that may let files grow only to limit bytes, as a full
 // quota does; true when the write reported its failure.

@@ -4,6 +4,8 @@
 // and nothing else is.
 #include "core/journal/Journal.h"
 
+#include "JournalFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,21 +99,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
-class Folder {
-public:
-    Folder()
-    {
-        std::string name = (fs::temp_directory_path() / "qel-sharing-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(name.data()), nullptr);
-        m_path = name;
-    }
-    ~Folder() { fs::remove_all(m_path); }
-    const fs::path& Path() const { return m_path; }
-    fs::path Log() const { return m_path / "QEL.LOG"; }
-
-private:
-    fs::path m_path;
-};
+using Folder = JournalFolder;
 
 JournalEntry Entry(const std::string& question)
 {

@@ -8,6 +8,8 @@
 // parent replays them to know what the file should hold.
 #include "core/journal/JournalFile.h"
 
+#include "../core/JournalFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -280,30 +282,15 @@ private:
     bool m_failed = false;
 };
 
-class Folder {
+// The crash test's folder; the in-place test closes it to the child.
+class Folder : public JournalFolder {
 public:
-    Folder()
-    {
-        std::string name = (fs::temp_directory_path() / "qel-crash-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(name.data()), nullptr);
-        m_path = name;
-    }
-    ~Folder()
-    {
-        std::error_code error;
-        fs::permissions(m_path, fs::perms::owner_all, error);
-        fs::remove_all(m_path, error);
-    }
-    fs::path Path() const { return m_path; }
-    fs::path Log() const { return m_path / "QEL.LOG"; }
+    Folder() : JournalFolder("qel-crash") {}
     std::size_t Files() const
     {
         return static_cast<std::size_t>(
-            std::distance(fs::directory_iterator(m_path), fs::directory_iterator()));
+            std::distance(fs::directory_iterator(Path()), fs::directory_iterator()));
     }
-
-private:
-    fs::path m_path;
 };
 
 struct Tally {
