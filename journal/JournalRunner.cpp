@@ -79,7 +79,6 @@ JournalLockWait TJournalRunner::LockWait(Running& running) const
     wait.limit = m_lockWait;
     wait.waitingSince = &running.waitingSince;
     wait.abandon = &running.abandon;
-    wait.locked = m_whileLocked;
     return wait;
 }
 

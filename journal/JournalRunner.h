@@ -2,7 +2,6 @@
 
 #include "core/journal/Journal.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -14,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 // path + carriage return + text: every message about the journal file reads so.
 QString JournalMessage(const QString& path, const char* text);
@@ -59,8 +60,6 @@ public:
 
     // Tests shorten the wait.
     void SetLockWait(std::chrono::milliseconds limit) { m_lockWait = limit; }
-    // Tests hold the lock inside the file work, as a slow disk would.
-    void SetWhileLocked(std::function<void()> hook) { m_whileLocked = std::move(hook); }
     // Runs the event loop until no operation is left, for at most `limit`; true when none is.
     bool WaitUntilIdle(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
@@ -108,5 +107,4 @@ private:
     bool m_waiting = false;
     std::optional<bool> m_command;
     std::chrono::milliseconds m_lockWait = kLockWait;
-    std::function<void()> m_whileLocked;
 };

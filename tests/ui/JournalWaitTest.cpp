@@ -270,3 +270,21 @@ TEST_F(JournalWait, TheJournalListIsASoundModelOfTheJournal)
     EXPECT_FALSE(lines->index(2, 0).isValid());
     g.hide();
 }
+
+// The program ends while its save waits: the reading is kept all the same, once the journal is
+// free, before the program is gone.
+TEST_F(JournalWait, ASaveWaitingAsTheProgramEndsIsKept)
+{
+    StartProgram();
+    ShowMain();
+    Finish(kMoving);
+    Holder holder(LogPath(), 1.5);
+    {
+        ModalScript code{Press(QStringLiteral("hbOK"))};
+        Click(main().hbSalva);
+    }
+    ASSERT_TRUE(runner().Busy());
+    main().close();
+    EndProgram();
+    EXPECT_EQ(LogSize(), 4 * 130);
+}
