@@ -30,7 +30,9 @@ ProgramFiles LocateProgramFiles(FileLayout layout, std::string_view programDirec
 
 std::string HomeFolder(const char* homeVariable)
 {
-    if (homeVariable && homeVariable[0] != '\0')
+    // A relative HOME, like a relative XDG_DATA_HOME, would depend on where the program was
+    // started from.
+    if (homeVariable && homeVariable[0] == '/')
         return homeVariable;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);

@@ -25,6 +25,6 @@ struct ProgramFiles {
 ProgramFiles LocateProgramFiles(FileLayout layout, std::string_view programDirectory,
                                 std::string_view dataDirectory, const char* home, const char* xdgDataHome);
 
-// The user's home folder: the variable when it is set and not empty, else the user's entry in
+// The user's home folder: the variable when it is an absolute path, else the user's entry in
 // the password database ("/" when there is none).
 std::string HomeFolder(const char* homeVariable);

@@ -1,7 +1,9 @@
 #include "core/oracle/TextBook.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <system_error>
 
@@ -132,14 +134,29 @@ BookFile ReadTextBookFile(const std::filesystem::path& path)
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file)
         return {BookStatus::ReadError, {}};
+    // Read to one byte past the limit: a file that has it is no book, however it came to be so
+    // large (a sparse giant reads as zeros without end).
     std::string bytes;
     char chunk[65536];
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
-        bytes.append(chunk, got);
-    if (std::ferror(file.get()))
+    try {
+        while (bytes.size() <= kBookBytesMax && (got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
+            bytes.append(chunk, got);
+        if (std::ferror(file.get()) || bytes.size() > kBookBytesMax)
+            return {BookStatus::ReadError, {}};
+        // Counted before any line is made: a file of line ends would make millions of them.
+        const std::size_t ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
+                                 static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+        if (ends > 2 * kBookLinesMax)
+            return {BookStatus::ReadError, {}};
+        TextBook book = ParseTextBook(bytes);
+        if (book.size() > kBookLinesMax)
+            return {BookStatus::ReadError, {}};
+        return {BookStatus::Loaded, std::move(book)};
+    } catch (const std::bad_alloc&) {
+        // Out of memory is a book that cannot be read, not the end of the program.
         return {BookStatus::ReadError, {}};
-    return {BookStatus::Loaded, ParseTextBook(bytes)};
+    }
 }
 
 void ReadSignHeader(const TextBook& book, HexagramIndex index, TextBlock& block)

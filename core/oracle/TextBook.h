@@ -4,6 +4,7 @@
 #include "core/oracle/ShortString.h"
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,18 @@ TextBook ParseTextBook(std::string_view bytes);
 
 enum class BookStatus { Loaded, Missing, ReadError };
 
+// Far more than any book: the shipped one is about 110 kB in some 3,000 lines. A larger file is
+// a read error, so that reading it takes bounded time and memory.
+inline constexpr std::size_t kBookBytesMax = std::size_t{4} << 20;
+inline constexpr std::size_t kBookLinesMax = 100'000;
+
 struct BookFile {
     BookStatus status = BookStatus::Missing;
     TextBook book;
 };
 
+// Missing when there is no file; a read error when it cannot be read, is larger than a book can
+// be, or cannot be held in memory.
 BookFile ReadTextBookFile(const std::filesystem::path& path);
 
 // The queries. None reads outside the book: a missing marker leaves the entries empty, and a

@@ -45,7 +45,7 @@ TEST(ProgramFilesTest, BookAndJournalForEachLayoutAndDataFolder)
     }
 }
 
-TEST(ProgramFilesTest, HomeFromTheVariableElseThePasswordDatabase)
+TEST(ProgramFilesTest, HomeFromAnAbsoluteVariableElseThePasswordDatabase)
 {
     EXPECT_EQ(HomeFolder("/home/ada"), "/home/ada");
     // Unset or empty: the user's own entry, which is never empty.
@@ -53,6 +53,9 @@ TEST(ProgramFilesTest, HomeFromTheVariableElseThePasswordDatabase)
     EXPECT_FALSE(fromDatabase.empty());
     EXPECT_EQ(fromDatabase.front(), '/');
     EXPECT_EQ(HomeFolder(""), fromDatabase);
+    // Relative, it would lead somewhere below wherever the program was started.
+    EXPECT_EQ(HomeFolder("ada"), fromDatabase);
+    EXPECT_EQ(HomeFolder("./home/ada"), fromDatabase);
 }
 
 } // namespace

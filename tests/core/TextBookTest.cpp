@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <fstream>
+#include <functional>
 #include <random>
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -98,6 +106,60 @@ TEST(TextBookFile, MissingAndUnreadable)
     EXPECT_EQ(ReadTextBookFile(kFixtures).status, BookStatus::Missing);
     // A file whose reading fails: the first page of our own memory is never mapped.
     EXPECT_EQ(ReadTextBookFile("/proc/self/mem").status, BookStatus::ReadError);
+}
+
+// Files far larger than a book: each is refused quickly, in little memory, with the read error,
+// also where memory is short (the address space of the child that reads it is limited to about
+// what the program needs; not in a sanitizer's build, whose shadow memory needs the address
+// space). The shipped book still loads under the same limit.
+TEST(TextBookFile, AFileNoBookCouldBeIsARefusedReadNotAnEnd)
+{
+    char name[] = "/tmp/qel-book-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::filesystem::path folder = name;
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> write;
+        BookStatus status;
+    };
+    const Case cases[] = {
+        {"50 MB of line ends",
+         [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string(50u << 20, '\n'); },
+         BookStatus::ReadError},
+        {"a sparse file of 2 GB",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary).close();
+             std::filesystem::resize_file(p, std::uintmax_t{2} << 30);
+         },
+         BookStatus::ReadError},
+        {"just under the size, but a million line ends",
+         [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(1'000'000, '\n');
+         },
+         BookStatus::ReadError},
+        {"the shipped book", [](const std::filesystem::path& p) { std::filesystem::copy_file(QEL_BOOK, p); },
+         BookStatus::Loaded},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path book = folder / "QEL.TXT";
+        std::filesystem::remove(book);
+        c.write(book);
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t child = ::fork();
+        if (child == 0) {
+#if !defined(__SANITIZE_ADDRESS__)
+            const rlimit space{rlim_t{768} << 20, rlim_t{768} << 20};
+            ::setrlimit(RLIMIT_AS, &space);
+#endif
+            ::_exit(static_cast<int>(ReadTextBookFile(book).status));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child) << c.what;
+        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the reading ended the program, signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.status)) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(TextBookQueries, MarkerIsTheWholeLine)
