@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <filesystem>
+
 QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
 {
     const std::string folder = QFile::encodeName(programDirectory).toStdString();
@@ -37,6 +39,9 @@ QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
     w.frmQel->SetWindows(w);
     w.frmQel->SetJournal(w.journal);
     app.SetWindowIcon(QelIcon());
+    // Before anything is read from it or written to it.
+    if (files.privateJournalFolder)
+        TightenPrivateFolder(std::filesystem::path(files.journalPath).parent_path().string());
     TJournalRunner* journal = w.journal;
     Application* application = &app;
     journal->Load(w.frmQel, [journal, application](const JournalOutcome& outcome) {

@@ -1,6 +1,8 @@
 #include "core/files/ProgramFiles.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -25,7 +27,20 @@ ProgramFiles LocateProgramFiles(FileLayout layout, std::string_view programDirec
     // A relative XDG_DATA_HOME would depend on where the program was started from.
     const bool xdgUsable = xdgDataHome && xdgDataHome[0] == '/';
     const std::string data = xdgUsable ? std::string(xdgDataHome) : Joined(home ? home : "", ".local/share");
-    return {Joined(dataDirectory, "QEL.TXT"), Joined(data, "qel/QEL.LOG")};
+    return {Joined(dataDirectory, "QEL.TXT"), Joined(data, "qel/QEL.LOG"), true};
+}
+
+bool TightenPrivateFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool tight = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    if (tight && (st.st_mode & 077) != 0)
+        tight = ::fchmod(fd, st.st_mode & 07700) == 0;
+    ::close(fd);
+    return tight;
 }
 
 std::string HomeFolder(const char* homeVariable)

@@ -16,6 +16,8 @@ enum class FileLayout {
 struct ProgramFiles {
     std::string bookPath;
     std::string journalPath;
+    // The journal's folder is the program's own, for this user alone (installed).
+    bool privateJournalFolder = false;
 };
 
 // The two paths for a layout. programDirectory ends with "/" (beside the program);
@@ -24,6 +26,12 @@ struct ProgramFiles {
 // absolute counts as unset, and the journal then goes to home + "/.local/share".
 ProgramFiles LocateProgramFiles(FileLayout layout, std::string_view programDirectory,
                                 std::string_view dataDirectory, const char* home, const char* xdgDataHome);
+
+// Makes the program's own folder readable by its owner only when it is the user's and others
+// may enter it (made before the program made it private, or opened since): the questions saved
+// in it are nobody else's. Another user's folder, or none, is left alone. True when it is
+// private now.
+bool TightenPrivateFolder(const std::string& folder);
 
 // The user's home folder: the variable when it is an absolute path, else the user's entry in
 // the password database ("/" when there is none).

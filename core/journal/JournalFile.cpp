@@ -4,12 +4,14 @@
 #include <bit>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -136,11 +138,9 @@ bool SyncFile(int fd)
 }
 
 // The rename is only durable once the folder itself is on disk; the journal is whole either way.
-void SyncFolder(const fs::path& folder)
+void SyncFolder(int folder)
 {
-    Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir)
-        ::fsync(dir.get());
+    ::fsync(folder);
 }
 
 // Many records a read or write: one call per record is most of the time a large journal takes.
@@ -195,7 +195,75 @@ JournalFileMark MarkOf(const struct stat& st)
     return mark;
 }
 
-enum class OpenResult { Opened, Missing, NotAFile, Failed };
+// Whom the journal may belong to: the user, or root, who can change anything anyway.
+bool OwnerTrusted(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
+// A folder in which no other user can put, replace or remove a name: the user's or root's, and
+// writable by nobody else; or sticky and the user's own, where the others' names cannot replace
+// the user's. A group that is the user's own is taken as the user's alone.
+bool FolderTrusted(const struct stat& st)
+{
+    if (!OwnerTrusted(st.st_uid))
+        return false;
+    const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
+    return !othersWrite || ((st.st_mode & S_ISVTX) != 0 && st.st_uid == ::geteuid());
+}
+
+enum class PlaceResult { Found, Missing, NotAFile, Refused, Failed };
+
+// Where the journal's file lies: the folder that holds it, open, and its name there.
+struct JournalPlace {
+    Fd folder{-1};
+    fs::path folderPath;
+    std::string name;
+    // Reached through a link of the user's own: the file lies where the link leads.
+    bool linked = false;
+};
+
+// Finds the journal's file and opens its folder. The name may lead through links of the user's
+// own, each in a folder only the user can change; anything another user could have put on the
+// way (a link, a file, a folder open to others) is refused, so that no one can make the journal
+// read, write or remove another file. Missing: the file is not there (nor, with no folder open,
+// its folder).
+PlaceResult Locate(const fs::path& path, JournalPlace& place, int links = 0)
+{
+    place.folderPath = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    place.name = path.filename().string();
+    place.folder = Fd(-1);
+    if (place.name.empty() || place.name == "." || place.name == "..")
+        return PlaceResult::NotAFile;
+    place.folder = Fd(::open(place.folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!place.folder)
+        return errno == ENOENT || errno == ENOTDIR ? PlaceResult::Missing : PlaceResult::Failed;
+    struct stat st {};
+    if (::fstat(place.folder.get(), &st) != 0)
+        return PlaceResult::Failed;
+    if (!FolderTrusted(st))
+        return PlaceResult::Refused;
+    if (::fstatat(place.folder.get(), place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? PlaceResult::Missing : PlaceResult::Failed;
+    if (S_ISLNK(st.st_mode)) {
+        if (st.st_uid != ::geteuid() || links >= 8)
+            return PlaceResult::Refused;
+        std::string target(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t n = ::readlinkat(place.folder.get(), place.name.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size())
+            return PlaceResult::Failed;
+        target.resize(static_cast<std::size_t>(n));
+        const fs::path next = fs::path(target).is_absolute() ? fs::path(target) : place.folderPath / target;
+        const PlaceResult result = Locate(next, place, links + 1);
+        place.linked = true;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode))
+        return PlaceResult::NotAFile;
+    return OwnerTrusted(st.st_uid) ? PlaceResult::Found : PlaceResult::Refused;
+}
+
+enum class OpenResult { Opened, Missing, NotAFile, Refused, Failed };
 
 struct OpenJournal {
     OpenResult result = OpenResult::Failed;
@@ -206,25 +274,32 @@ struct OpenJournal {
     bool locked = false;
 };
 
-// Opens the journal, refusing anything that is not a regular file (a FIFO would block, a
-// device give bytes without end), and locks it against the other copies of the program. The
-// lock belongs to the file the name led to: once it is held, the name must still lead there,
-// for another copy may have replaced the file (a deletion's rename) or removed it meanwhile.
-OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequired,
-                       const JournalLockWait& wait)
+// Opens the journal's file in its folder, refusing anything that is not a regular file (a FIFO
+// would block, a device give bytes without end) or a link put there since it was found, and
+// locks it against the other copies of the program. The lock belongs to the file the name led
+// to: once it is held, the name must still lead there, for another copy may have replaced the
+// file (a deletion's rename) or removed it meanwhile.
+OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockRequired, const JournalLockWait& wait)
 {
     OpenJournal out;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         // A journal made here is its user's alone, whatever the umask lets through.
-        Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+        Fd fd(::openat(place.folder.get(), place.name.c_str(),
+                       flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
         if (!fd) {
-            out.result = errno == ENOENT || errno == ENOTDIR ? OpenResult::Missing : OpenResult::Failed;
+            out.result = errno == ENOENT ? OpenResult::Missing
+                         : errno == ELOOP ? OpenResult::Refused
+                                          : OpenResult::Failed;
             return out;
         }
         if (::fstat(fd.get(), &out.st) != 0)
             return out;
         if (!S_ISREG(out.st.st_mode)) {
             out.result = OpenResult::NotAFile;
+            return out;
+        }
+        if (!OwnerTrusted(out.st.st_uid)) {
+            out.result = OpenResult::Refused;
             return out;
         }
         const LockResult lock = LockFile(fd.get(), how, wait);
@@ -235,8 +310,8 @@ OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequir
         if (::fstat(fd.get(), &out.st) != 0)
             return out;
         struct stat now {};
-        if (!out.locked ||
-            (::stat(path.c_str(), &now) == 0 && now.st_dev == out.st.st_dev && now.st_ino == out.st.st_ino)) {
+        if (!out.locked || (::fstatat(place.folder.get(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                            now.st_dev == out.st.st_dev && now.st_ino == out.st.st_ino)) {
             if (out.locked && wait.locked)
                 wait.locked();
             out.result = OpenResult::Opened;
@@ -247,16 +322,21 @@ OpenJournal OpenLocked(const fs::path& path, int flags, int how, bool lockRequir
     return out;
 }
 
-// The file itself when the journal's name is a link to it.
-fs::path Target(const fs::path& path)
+OpenResult FromPlace(PlaceResult result)
 {
-    std::error_code error;
-    if (fs::is_symlink(path, error)) {
-        fs::path resolved = fs::canonical(path, error);
-        if (!error)
-            return resolved;
+    switch (result) {
+    case PlaceResult::Found:
+        return OpenResult::Opened;
+    case PlaceResult::Missing:
+        return OpenResult::Missing;
+    case PlaceResult::NotAFile:
+        return OpenResult::NotAFile;
+    case PlaceResult::Refused:
+        return OpenResult::Refused;
+    case PlaceResult::Failed:
+        break;
     }
-    return path;
+    return OpenResult::Failed;
 }
 
 // The folder and those above it that are missing, each readable by its owner only.
@@ -273,18 +353,41 @@ bool MakePrivateFolders(const fs::path& folder)
 
 // What a rewrite cut off by a crash left. Only called with the journal locked: any other
 // copy's rewrite holds the lock for as long as its new file exists.
-void RemoveStaleTemps(const fs::path& target)
+void RemoveStaleTemps(const JournalPlace& place)
 {
-    const std::string prefix = RewriteTempPrefix(target.filename().string());
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
-    if (!dir)
+    const std::string prefix = RewriteTempPrefix(place.name);
+    const int copy = ::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
         return;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(copy), &::closedir);
+    if (!dir) {
+        ::close(copy);
+        return;
+    }
+    ::rewinddir(dir.get());
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
             ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
     }
+}
+
+// A new file of the user's alone beside the journal, for a rewrite: its name (prefix and six
+// random characters) in `name`. Never opened through a link.
+Fd MakeTemp(const JournalPlace& place, std::string& name)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = RewriteTempPrefix(place.name);
+        for (int i = 0; i < 6; ++i)
+            name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+        Fd fd(::openat(place.folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd || errno != EEXIST)
+            return fd;
+    }
+    return Fd(-1);
 }
 
 // The stamp of the file's whole records, read from the start; empty on a failed read.
@@ -313,12 +416,11 @@ enum class TempResult { Written, Changed, NoTemp, Failed };
 
 // The kept records into a new file beside the journal, checked against `held` on the way,
 // which then takes the journal's place.
-TempResult RewriteThroughTemp(const OpenJournal& journal, const fs::path& target, JournalStamp& held,
+TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& place, JournalStamp& held,
                               const std::vector<bool>& gone, std::vector<std::uint8_t>& block)
 {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string name = (folder / RewriteTempPrefix(target.filename().string())).string() + "XXXXXX";
-    Fd temp(::mkostemp(name.data(), O_CLOEXEC));
+    std::string name;
+    Fd temp = MakeTemp(place, name);
     if (!temp)
         return TempResult::NoTemp;
     // Locked before anyone can know it: once it is the journal, another copy waits until this
@@ -326,16 +428,16 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const fs::path& target
     ::flock(temp.get(), LOCK_EX | LOCK_NB);
     auto fail = [&](int error) {
         temp.Close();
-        ::unlink(name.c_str());
+        ::unlinkat(place.folder.get(), name.c_str(), 0);
         return NoRoom(error) ? TempResult::NoTemp : TempResult::Failed;
     };
-    // The new file is the old one to its owner and its readers. Another user's journal in a
-    // shared folder would become this user's: it is rewritten in place instead.
+    // The new file is the old one to its owner and its readers. A journal of root's would
+    // become this user's: it is rewritten in place instead.
     if (::fchmod(temp.get(), journal.st.st_mode & 07777) != 0)
         return fail(errno);
     if (::fchown(temp.get(), journal.st.st_uid, journal.st.st_gid) != 0) {
         temp.Close();
-        ::unlink(name.c_str());
+        ::unlinkat(place.folder.get(), name.c_str(), 0);
         return TempResult::NoTemp;
     }
 
@@ -373,13 +475,13 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const fs::path& target
     }
     if (!SyncFile(temp.get()))
         return fail(errno);
-    if (::rename(name.c_str(), target.c_str()) != 0) {
+    if (::renameat(place.folder.get(), name.c_str(), place.folder.get(), place.name.c_str()) != 0) {
         const int error = errno;
         temp.Close();
-        ::unlink(name.c_str());
+        ::unlinkat(place.folder.get(), name.c_str(), 0);
         return error == EACCES || error == EPERM || error == EROFS ? TempResult::NoTemp : TempResult::Failed;
     }
-    SyncFolder(folder);
+    SyncFolder(place.folder.get());
     held = written;
     struct stat now {};
     if (::fstat(temp.get(), &now) == 0)
@@ -599,20 +701,28 @@ JournalLoad ReadJournalFile(const fs::path& path, const JournalLockWait& wait)
     JournalLoad load;
     // A reading cannot harm the file: without the lock (another copy holds it too long) the
     // journal is read all the same, and a deletion later finds out whether it changed.
-    OpenJournal journal = OpenLocked(path, O_RDONLY, LOCK_SH, false, wait);
-    switch (journal.result) {
+    JournalPlace place;
+    OpenResult result = FromPlace(Locate(path, place));
+    OpenJournal journal;
+    if (result == OpenResult::Opened) {
+        journal = OpenLocked(place, O_RDONLY, LOCK_SH, false, wait);
+        result = journal.result;
+    }
+    switch (result) {
     case OpenResult::Opened:
         break;
     case OpenResult::Missing:
         return load;
     case OpenResult::NotAFile:
+    case OpenResult::Refused:
     case OpenResult::Failed:
-        // What cannot even be looked at is not read, nor a device or a folder.
+        // What cannot even be looked at is not read, nor a device or a folder, nor what another
+        // user could have put in the journal's place.
         load.status = JournalLoadStatus::ReadError;
         return load;
     }
     if (journal.locked)
-        RemoveStaleTemps(Target(path));
+        RemoveStaleTemps(place);
     ReadRecords(journal, load);
     return load;
 }
@@ -621,10 +731,14 @@ JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& 
                                       const JournalLockWait& wait, JournalLoad* reread)
 {
     const JournalRecord record = EncodeJournalEntry(entry);
-    OpenJournal journal = OpenLocked(path, O_RDWR | O_CREAT, LOCK_EX, true, wait);
+    JournalPlace place;
+    PlaceResult found = Locate(path, place);
     // The first save into a data folder that is not there yet makes it, for this user only.
-    if (journal.result == OpenResult::Missing && MakePrivateFolders(path.parent_path()))
-        journal = OpenLocked(path, O_RDWR | O_CREAT, LOCK_EX, true, wait);
+    if (found == PlaceResult::Missing && !place.folder && MakePrivateFolders(place.folderPath))
+        found = Locate(path, place);
+    if (found != PlaceResult::Found && found != PlaceResult::Missing)
+        return JournalWriteStatus::WriteError;
+    OpenJournal journal = OpenLocked(place, O_RDWR | O_CREAT, LOCK_EX, true, wait);
     if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
     const int fd = journal.fd.get();
@@ -666,14 +780,19 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
 {
     if (held.Stale())
         return JournalWriteStatus::Changed;
-    const OpenJournal journal = OpenLocked(path, O_RDWR, LOCK_EX, true, wait);
-    if (journal.result == OpenResult::Missing)
+    JournalPlace place;
+    OpenResult result = FromPlace(Locate(path, place));
+    OpenJournal journal;
+    if (result == OpenResult::Opened) {
+        journal = OpenLocked(place, O_RDWR, LOCK_EX, true, wait);
+        result = journal.result;
+    }
+    if (result == OpenResult::Missing)
         return held.Records() == 0 ? JournalWriteStatus::Written : JournalWriteStatus::Changed;
-    if (journal.result != OpenResult::Opened)
+    if (result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
-    const fs::path target = Target(path);
     if (journal.locked)
-        RemoveStaleTemps(target);
+        RemoveStaleTemps(place);
 
     // Another number of records is another journal: no need to read it to know.
     const auto records = static_cast<std::uint64_t>(journal.st.st_size) / kJournalEntrySize;
@@ -697,7 +816,7 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
         return JournalWriteStatus::Written;
 
     if (deleted < gone.size()) {
-        switch (RewriteThroughTemp(journal, target, held, gone, block)) {
+        switch (RewriteThroughTemp(journal, place, held, gone, block)) {
         case TempResult::Written:
             return JournalWriteStatus::Written;
         case TempResult::Changed:
@@ -713,8 +832,10 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
         return JournalWriteStatus::WriteError;
     if (!(*now == held))
         return JournalWriteStatus::Changed;
-    if (deleted == gone.size() && ::unlink(target.c_str()) == 0) {
-        SyncFolder(target.parent_path());
+    // The journal itself goes; one that a link leads to is emptied where it lies, so that no
+    // deletion ever removes a file elsewhere.
+    if (deleted == gone.size() && !place.linked && ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) {
+        SyncFolder(place.folder.get());
         held = JournalStamp();
         return JournalWriteStatus::Written;
     }

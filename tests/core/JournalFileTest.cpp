@@ -521,12 +521,14 @@ TEST(JournalDelete, AJournalReachedByALinkIsChangedWhereItLies)
     EXPECT_TRUE(fs::is_symlink(folder.Log()));
     EXPECT_EQ(ReadAll(real), kRecordA);
 
-    // The last entry deleted: the file the link leads to goes, not the link, and no "deleted"
-    // entry stays behind in it; the next save puts the journal there again.
+    // The last entry deleted: the file the link leads to is emptied where it lies, never
+    // removed, and no "deleted" entry stays behind in it; the next save goes there again.
     ASSERT_EQ(Delete(folder.Log(), {0}), JournalWriteStatus::Written);
     EXPECT_TRUE(fs::is_symlink(folder.Log()));
-    EXPECT_FALSE(fs::exists(real));
-    EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::NoFile);
+    EXPECT_EQ(ReadAll(real), "");
+    const JournalLoad empty = ReadJournalFile(folder.Log());
+    EXPECT_EQ(empty.status, JournalLoadStatus::Loaded);
+    EXPECT_TRUE(empty.entries.empty());
     ASSERT_EQ(AppendJournalEntry(folder.Log(), Decode(kRecordC)), JournalWriteStatus::Written);
     EXPECT_EQ(ReadAll(real), kRecordC);
     EXPECT_TRUE(fs::is_symlink(folder.Log()));
@@ -690,31 +692,124 @@ TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
     }
 }
 
-// A shared folder, another user's journal in it, writable by all: a deletion by this user keeps
-// the file its owner's. A new file cannot be given to another owner, so the file is rewritten
-// in place.
-TEST(JournalPermissions, AnotherUsersJournalKeepsItsOwnerThroughADeletion)
+// Runs the check in a child process as another user than the test's: `uid`, with the group of
+// the same number. True when the check held.
+bool HoldsAs(uid_t uid, const std::function<bool()>& check)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        ::_exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become user " << uid;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Two users of one machine: the victim (nobody) keeps a journal; the attacker (another user
+// with no rights over it) plants something in its place beforehand. Each planting is refused
+// for every operation, the victim's own file stays as it was, and nothing is left behind.
+TEST(JournalPlanted, NothingAnotherUserPutInTheJournalsPlaceIsReadWrittenOrRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_FAIL() << "needs root, to act as two other users";
+    constexpr uid_t kVictim = 65534;
+    constexpr uid_t kAttacker = 65533;
+    const std::string secret = "export PATH=$HOME/bin:$PATH\n";
+    struct Case {
+        const char* what;
+        fs::perms folderMode;
+        uid_t folderOwner;
+        // Plants in the folder, as the attacker would.
+        std::function<void(const Folder&, const fs::path& secretFile)> plant;
+    };
+    const auto linkToSecret = [](const Folder& f, const fs::path& target) {
+        fs::create_symlink(target, f.Log());
+        ASSERT_EQ(::lchown(f.Log().c_str(), kAttacker, kAttacker), 0);
+    };
+    const Case cases[] = {
+        {"the victim's folder left open to all, a link to the victim's file", fs::perms(0777), kVictim,
+         linkToSecret},
+        {"a sticky folder open to all, the attacker's link in it", fs::perms(01777), kVictim, linkToSecret},
+        {"a shared folder of the attacker's, a journal open to all in it", fs::perms(0777), kAttacker,
+         [](const Folder& f, const fs::path&) {
+             WriteAll(f.Log(), kRecordA);
+             ASSERT_EQ(::chown(f.Log().c_str(), kAttacker, kAttacker), 0);
+             fs::permissions(f.Log(), fs::perms(0666));
+         }},
+        {"the victim's own folder, a journal of the attacker's in it", fs::perms(0700), kVictim,
+         [](const Folder& f, const fs::path&) {
+             WriteAll(f.Log(), kRecordA);
+             ASSERT_EQ(::chown(f.Log().c_str(), kAttacker, kAttacker), 0);
+             fs::permissions(f.Log(), fs::perms(0666));
+         }},
+        {"the victim's own folder, a link of the attacker's in it", fs::perms(0700), kVictim, linkToSecret},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder home;
+        const fs::path secretFile = home.Path() / ".profile";
+        WriteAll(secretFile, secret);
+        ASSERT_EQ(::chown(home.Path().c_str(), kVictim, kVictim), 0);
+        ASSERT_EQ(::chown(secretFile.c_str(), kVictim, kVictim), 0);
+        Folder folder;
+        c.plant(folder, secretFile);
+        ASSERT_EQ(::chown(folder.Path().c_str(), c.folderOwner, c.folderOwner), 0);
+        fs::permissions(folder.Path(), c.folderMode);
+        const std::string planted = fs::is_symlink(folder.Log()) ? std::string() : ReadAll(folder.Log());
+        EXPECT_TRUE(HoldsAs(kVictim, [&] {
+            JournalStamp stamp;
+            stamp.Add(EncodeJournalEntry(EntryA()));
+            return ReadJournalFile(folder.Log()).status == JournalLoadStatus::ReadError &&
+                   AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::WriteError &&
+                   DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}) ==
+                       JournalWriteStatus::WriteError;
+        }));
+        EXPECT_EQ(ReadAll(secretFile), secret);
+        if (!planted.empty()) {
+            EXPECT_EQ(ReadAll(folder.Log()), planted) << "the victim's reading went into the attacker's file";
+        }
+        EXPECT_TRUE(folder.Others().empty());
+    }
+}
+
+// What the user made for themselves still works: a link of the user's own, in a folder only the
+// user can change, to a journal in another such folder.
+TEST(JournalPlanted, TheUsersOwnLinkInTheirOwnFolderIsFollowed)
+{
+    constexpr uid_t kUser = 65534;
+    Folder folder;
+    const fs::path kept = folder.Path() / "altrove";
+    fs::create_directory(kept);
+    WriteAll(kept / "giornale", kRecordA);
+    fs::create_symlink(kept / "giornale", folder.Log());
+    for (const fs::path& p : {folder.Path(), kept, kept / "giornale"})
+        ASSERT_EQ(::chown(p.c_str(), kUser, kUser), 0);
+    ASSERT_EQ(::lchown(folder.Log().c_str(), kUser, kUser), 0);
+    EXPECT_TRUE(HoldsAs(kUser, [&] {
+        return ReadJournalFile(folder.Log()).entries.size() == 1 &&
+               AppendJournalEntry(folder.Log(), Decode(kRecordB)) == JournalWriteStatus::Written &&
+               Delete(folder.Log(), {0}) == JournalWriteStatus::Written;
+    }));
+    EXPECT_EQ(ReadAll(kept / "giornale"), Bytes(EncodeJournalEntry(Decode(kRecordB))));
+    EXPECT_TRUE(fs::is_symlink(folder.Log()));
+}
+
+// A journal of root's in the user's own folder: a deletion by the user keeps it root's. A new
+// file cannot be given to root, so the file is rewritten in place.
+TEST(JournalPermissions, RootsJournalInTheUsersFolderKeepsItsOwnerThroughADeletion)
 {
     if (::geteuid() != 0)
         GTEST_FAIL() << "needs root, to be the journal's owner and then another user";
     Folder folder;
     WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC);
-    ASSERT_EQ(::chown(folder.Log().c_str(), 0, 0), 0);
     fs::permissions(folder.Log(), fs::perms(0666));
-    std::error_code error;
-    fs::permissions(folder.Path(), fs::perms(0777), error);
     struct stat before {};
     ASSERT_EQ(::stat(folder.Log().c_str(), &before), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(2);
-        ::_exit(Delete(folder.Log(), {1}) == JournalWriteStatus::Written ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(HoldsForAnOrdinaryUser(
+        folder.Path(), [&] { return Delete(folder.Log(), {1}) == JournalWriteStatus::Written; }));
     struct stat after {};
     ASSERT_EQ(::stat(folder.Log().c_str(), &after), 0);
     EXPECT_EQ(ReadAll(folder.Log()), kRecordA + kRecordC);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -59,3 +63,31 @@ TEST(ProgramFilesTest, HomeFromAnAbsoluteVariableElseThePasswordDatabase)
 }
 
 } // namespace
+
+TEST(ProgramFilesTest, TheProgramsOwnFolderIsMadePrivateAnotherUsersIsLeftAlone)
+{
+    EXPECT_TRUE(LocateProgramFiles(FileLayout::Installed, "/x/", "/usr/share/qel", "/home/ada", nullptr)
+                    .privateJournalFolder);
+    EXPECT_FALSE(
+        LocateProgramFiles(FileLayout::BesideProgram, "/x/", "", "/home/ada", nullptr).privateJournalFolder);
+
+    char name[] = "/tmp/qel-files-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::filesystem::path base = name;
+    const auto mode = [](const std::filesystem::path& p) { return std::filesystem::status(p).permissions(); };
+    const std::filesystem::path own = base / "qel";
+    std::filesystem::create_directory(own);
+    std::filesystem::permissions(own, std::filesystem::perms(0755));
+    EXPECT_TRUE(TightenPrivateFolder(own.string()));
+    EXPECT_EQ(mode(own), std::filesystem::perms(0700));
+    EXPECT_TRUE(TightenPrivateFolder(own.string())) << "already private";
+
+    const std::filesystem::path theirs = base / "altrui";
+    std::filesystem::create_directory(theirs);
+    std::filesystem::permissions(theirs, std::filesystem::perms(0755));
+    ASSERT_EQ(::chown(theirs.c_str(), 65533, 65533), 0);
+    EXPECT_FALSE(TightenPrivateFolder(theirs.string()));
+    EXPECT_EQ(mode(theirs), std::filesystem::perms(0755));
+    EXPECT_FALSE(TightenPrivateFolder((base / "nessuna").string()));
+    std::filesystem::remove_all(base);
+}

@@ -81,3 +81,22 @@ TEST(InstalledLayout, BookFromTheDataFolderJournalInTheUsersOwnMadeAtTheFirstSav
     EXPECT_EQ(SaveAnswering(*w.frmQel, saved), journal + QStringLiteral("\nErrore nella scrittura."));
     EXPECT_FALSE(saved);
 }
+
+// A data folder of the program's that others may enter, made before the program made it
+// private or opened since: start-up closes it before the journal is read.
+TEST(InstalledLayout, AnOpenDataFolderIsMadePrivateAtStartUp)
+{
+    ProgramFolder data;
+    data.PutBook(QStringLiteral(QEL_BOOK));
+    ProgramFolder home;
+    const QString folder = home.Path() + QStringLiteral(".local/share/qel");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const ProgramFiles files =
+        LocateProgramFiles(FileLayout::Installed, "/nowhere/", QFile::encodeName(data.Path()).toStdString(),
+                           QFile::encodeName(home.Path()).constData(), nullptr);
+    Application app(g_argc, g_argv);
+    const QelWindows w = CreateQelWindows(app, files);
+    ASSERT_TRUE(w.journal->WaitUntilIdle());
+    EXPECT_EQ(ModeOf(folder), 0700u);
+}
