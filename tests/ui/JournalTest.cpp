@@ -28,6 +28,7 @@
 #include <deque>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace std::string_literals;
 
@@ -524,4 +525,37 @@ TEST_F(JournalRewrite, KeptEntriesSurviveAFailedRewrite)
     Reload();
     EXPECT_TRUE(journal().Entries().empty());
     EXPECT_TRUE(w.frmQel->mnuG->isEnabled());
+}
+
+// Another user put a link to one of this user's files where the journal goes: it is never
+// followed, and both the load and a save say so with the journal's path.
+TEST_F(JournalStartup, ALinkAnotherUserPlantedIsRefusedAndItsTargetLeftAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_FAIL() << "needs root, to plant a link as another user";
+    QTemporaryDir elsewhere;
+    const QString secret = elsewhere.path() + QStringLiteral("/.profile");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("umask 022\n");
+    }
+    ASSERT_TRUE(QFile::link(secret, LogPath()));
+    ASSERT_EQ(::lchown(QFile::encodeName(LogPath()).constData(), 65533, 65533), 0);
+    {
+        ModalScript script{Press(QStringLiteral("OK"))};
+        Start();
+        ShowMain();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000));
+        EXPECT_EQ(script.Text(), Message("Errore nella lettura."));
+    }
+    {
+        ModalScript script{Code(QString(), "hbOK"), Press(QStringLiteral("OK"))};
+        EXPECT_FALSE(SaveReading(FinishedReading(), QStringLiteral("segreta")));
+        EXPECT_EQ(script.Text(1), Message("Errore nella scrittura."));
+    }
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("umask 022\n"));
+    EXPECT_FALSE(w.frmQel->mnuG->isEnabled());
 }
