@@ -1,6 +1,7 @@
 #include "platform/Printer.h"
 
 #include "platform/CupsJob.h"
+#include "platform/PrintFile.h"
 #include "platform/ProgramDirectory.h"
 
 #include <QCoreApplication>
@@ -160,6 +161,7 @@ bool TPrinter::SetOrientation(TPrinterOrientation orientation)
 
 bool TPrinter::BeginDoc()
 {
+    m_refusal.clear();
     if (Printing())
         return false;
     m_aborted = false;
@@ -218,10 +220,14 @@ bool TPrinter::BeginFileDoc()
     // setting, the choice of a file included: ask it nothing.
     if (target.isEmpty())
         return false;
-    // The file the name stands for: a link keeps pointing where it did.
-    const QFileInfo file(target);
-    const QString real =
-        !file.isSymLink() ? target : (file.exists() ? file.canonicalFilePath() : file.symLinkTarget());
+    // The file the name stands for, checked as the job starts: a link planted since the name was
+    // chosen counts too. A link the user may follow keeps pointing where it did.
+    const PrintFileTarget checked = CheckPrintFile(target);
+    if (checked.path.isEmpty()) {
+        m_refusal = checked.refusal;
+        return false;
+    }
+    const QString real = checked.path;
     // A file kept from writing stays as it is, as it would if written to directly.
     if (QFileInfo::exists(real) && !QFileInfo(real).isWritable())
         return false;

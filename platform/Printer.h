@@ -85,6 +85,9 @@ public:
 
     // The print system's word on the last job that failed, for the curious; never shown.
     const QString& LastError() const { return m_lastError; }
+    // Why the last job could not begin, for the user; empty when it began, or when the reason is
+    // one the user can do nothing about.
+    const QString& Refusal() const { return m_refusal; }
     // The print system's id of the last job handed over, 0 for none.
     int LastJobId() const { return m_lastJobId; }
 
@@ -124,5 +127,6 @@ private:
     QString m_document;
     QString m_destination;
     QString m_lastError;
+    QString m_refusal;
     int m_lastJobId = 0;
 };

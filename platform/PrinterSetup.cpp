@@ -1,6 +1,7 @@
 #include "platform/PrinterSetup.h"
 
 #include "platform/Form.h"
+#include "platform/PrintFile.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -68,6 +70,32 @@ private:
     const Destination& m_chosen;
 };
 
+// Qt's dialog, on OK, tries the file it is given by opening it for appending, which follows a
+// link and makes a missing file wherever a dangling one points. The file is checked as the
+// printout will check it before Qt's own checks run; a name refused there never reaches them.
+void CheckFileBeforeQt(QPrintDialog& dialog)
+{
+    for (auto* box : dialog.findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly)) {
+        if (!QObject::disconnect(box, SIGNAL(accepted()), &dialog, nullptr))
+            continue;
+        QObject::connect(box, &QDialogButtonBox::accepted, &dialog, [&dialog] {
+            const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+            if (file && file->isEnabled() && !file->text().isEmpty()) {
+                const PrintFileTarget checked = CheckPrintFile(file->text());
+                if (checked.path.isEmpty()) {
+                    QString text = checked.refusal;
+                    QMessageBox::warning(&dialog, dialog.windowTitle(),
+                                         text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+                    return;
+                }
+            }
+            // Qt's own checks then: a folder, a file that cannot be written, one to replace.
+            if (!QMetaObject::invokeMethod(&dialog, "_q_checkFields"))
+                dialog.accept();
+        });
+    }
+}
+
 } // namespace
 
 void ExecutePrinterSetup(QPrinter& printer, QWidget* parent)
@@ -75,6 +103,7 @@ void ExecutePrinterSetup(QPrinter& printer, QWidget* parent)
     const Destination chosen(printer);
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Imposta stampante"));
+    CheckFileBeforeQt(dialog);
     SetupLook look(chosen);
     dialog.installEventFilter(&look);
     if (RunModal(dialog) != QDialog::Accepted)

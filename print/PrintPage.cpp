@@ -93,7 +93,9 @@ bool PrintPage::PrintBegin(double unitsPerInch)
         m_printer.Abort();
         m_printer.EndDoc();
     }
-    ShowMessage(QStringLiteral("Errore Stampante"));
+    const QString& why = m_printer.Refusal();
+    ShowMessage(why.isEmpty() ? QStringLiteral("Errore Stampante")
+                              : QStringLiteral("Errore Stampante") + QLatin1Char('\r') + why);
     return false;
 }
 

@@ -1,21 +1,28 @@
 #include "print/PrintPage.h"
 #include "platform/Font.h"
 #include "platform/Printer.h"
+#include "platform/PrinterSetup.h"
 
 #include "PrintTestSupport.h"
 #include "UiTestSupport.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -366,4 +373,118 @@ TEST_F(PrintPageTest, ReplacingAFileKeepsTheLinkToItAndItsPermissions)
                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(real) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(printer.Device().outputFileName(), link);
+}
+
+namespace {
+
+// A folder open to all and sticky, as /tmp is, with a file of the user's elsewhere that another
+// user (uid 65533, the attacker) would like a printout to replace.
+class PlantedPrintTest : public PrintPageTest {
+protected:
+    void SetUp() override
+    {
+        PrintPageTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_FAIL() << "needs root, to plant links as another user";
+        shared = dir.path() + QStringLiteral("/tmp");
+        ASSERT_TRUE(QDir().mkdir(shared));
+        ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        home = dir.path() + QStringLiteral("/home");
+        ASSERT_TRUE(QDir().mkdir(home));
+        secret = home + QStringLiteral("/.bashrc");
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("alias ll='ls -l'\n");
+    }
+    // A link of the attacker's.
+    void Plant(const QString& target, const QString& link)
+    {
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), kAttacker, kAttacker), 0);
+    }
+    QStringList Names(const QString& folder) const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    static constexpr uid_t kAttacker = 65533;
+    QString shared;
+    QString home;
+    QString secret;
+};
+
+} // namespace
+
+// What another user planted where a printout goes makes the job refuse to begin, says why, and
+// leaves the user's files as they were; the user's own link outside a folder open to all still
+// works (ReplacingAFileKeepsTheLinkToItAndItsPermissions).
+TEST_F(PlantedPrintTest, NoPlantedLinkOrStrangeFileIsWrittenThrough)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& name)> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"the attacker's link in the shared folder to the user's file",
+         [this](const QString& name) { Plant(secret, name); }, "è un collegamento di un altro utente"},
+        {"the attacker's dangling link to a name in the user's folder",
+         [this](const QString& name) { Plant(home + QStringLiteral("/.profile"), name); },
+         "è un collegamento di un altro utente"},
+        {"a dangling link of the user's own",
+         [this](const QString& name) { ASSERT_TRUE(QFile::link(home + QStringLiteral("/.profile"), name)); },
+         "è un collegamento a un file che non esiste"},
+        {"a FIFO",
+         [](const QString& name) { ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0666), 0); },
+         "non è un file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = shared + QStringLiteral("/stampa.pdf");
+        QFile::remove(name);
+        c.plant(name);
+        PrintToPdf(printer.Device(), name);
+        {
+            ModalScript seen{Press(QStringLiteral("OK"))};
+            PrintPage page(printer);
+            EXPECT_FALSE(page.PrintBegin(25.4));
+            EXPECT_TRUE(seen.Text().startsWith(QStringLiteral("Errore Stampante\n") + name +
+                                               QLatin1Char(' ') + QString::fromUtf8(c.reason)))
+                << seen.Text().toStdString();
+        }
+        EXPECT_FALSE(printer.Printing());
+        EXPECT_EQ(Contents(secret), QByteArray("alias ll='ls -l'\n"));
+        EXPECT_EQ(Names(home), QStringList{".bashrc"}) << "nothing made where a dangling link points";
+        EXPECT_EQ(Names(shared), QStringList{"stampa.pdf"}) << "no passing file left";
+    }
+}
+
+// Qt's own dialog tries the file on OK by opening it, which would make a file wherever a
+// dangling link points: the name is refused before that, and the dialog stays open.
+TEST_F(PlantedPrintTest, TheSetupDialogRefusesAPlantedLinkBeforeQtTriesIt)
+{
+    const QString name = shared + QStringLiteral("/stampa.pdf");
+    Plant(home + QStringLiteral("/.profile"), name);
+    PrintToPdf(printer.Device(), name);
+    QString warned;
+    bool stillOpen = false;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+        auto* box = modal->findChild<QDialogButtonBox*>();
+        ASSERT_NE(box, nullptr);
+        QPushButton* ok = box->button(QDialogButtonBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        ok->click();
+        stillOpen = modal->isVisible();
+    });
+    script.Then([&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            warned = box->text();
+        modal->close();
+    });
+    ExecutePrinterSetup(printer.Device(), nullptr);
+    EXPECT_TRUE(warned.startsWith(name + QStringLiteral(" è un collegamento di un altro utente")))
+        << warned.toStdString();
+    EXPECT_TRUE(stillOpen) << "the dialog waits for another name";
+    EXPECT_EQ(Names(home), QStringList{".bashrc"}) << "Qt's probe made the file the link points to";
 }
