@@ -208,7 +208,8 @@ bool FolderTrusted(const struct stat& st)
 {
     if (!OwnerTrusted(st.st_uid))
         return false;
-    const bool othersWrite = (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
+    const bool othersWrite =
+        (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && st.st_gid != ::getegid());
     return !othersWrite || ((st.st_mode & S_ISVTX) != 0 && st.st_uid == ::geteuid());
 }
 
@@ -279,7 +280,8 @@ struct OpenJournal {
 // locks it against the other copies of the program. The lock belongs to the file the name led
 // to: once it is held, the name must still lead there, for another copy may have replaced the
 // file (a deletion's rename) or removed it meanwhile.
-OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockRequired, const JournalLockWait& wait)
+OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockRequired,
+                       const JournalLockWait& wait)
 {
     OpenJournal out;
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -287,7 +289,7 @@ OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockR
         Fd fd(::openat(place.folder.get(), place.name.c_str(),
                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
         if (!fd) {
-            out.result = errno == ENOENT ? OpenResult::Missing
+            out.result = errno == ENOENT  ? OpenResult::Missing
                          : errno == ELOOP ? OpenResult::Refused
                                           : OpenResult::Failed;
             return out;
@@ -310,8 +312,9 @@ OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockR
         if (::fstat(fd.get(), &out.st) != 0)
             return out;
         struct stat now {};
-        if (!out.locked || (::fstatat(place.folder.get(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-                            now.st_dev == out.st.st_dev && now.st_ino == out.st.st_ino)) {
+        if (!out.locked ||
+            (::fstatat(place.folder.get(), place.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+             now.st_dev == out.st.st_dev && now.st_ino == out.st.st_ino)) {
             if (out.locked && wait.locked)
                 wait.locked();
             out.result = OpenResult::Opened;
@@ -383,7 +386,8 @@ Fd MakeTemp(const JournalPlace& place, std::string& name)
         name = RewriteTempPrefix(place.name);
         for (int i = 0; i < 6; ++i)
             name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
-        Fd fd(::openat(place.folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        Fd fd(::openat(place.folder.get(), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       0600));
         if (fd || errno != EEXIST)
             return fd;
     }
@@ -834,7 +838,8 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
         return JournalWriteStatus::Changed;
     // The journal itself goes; one that a link leads to is emptied where it lies, so that no
     // deletion ever removes a file elsewhere.
-    if (deleted == gone.size() && !place.linked && ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) {
+    if (deleted == gone.size() && !place.linked &&
+        ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) {
         SyncFolder(place.folder.get());
         held = JournalStamp();
         return JournalWriteStatus::Written;

@@ -124,7 +124,9 @@ TEST(TextBookFile, AFileNoBookCouldBeIsARefusedReadNotAnEnd)
     };
     const Case cases[] = {
         {"50 MB of line ends",
-         [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary) << std::string(50u << 20, '\n'); },
+         [](const std::filesystem::path& p) {
+             std::ofstream(p, std::ios::binary) << std::string(50u << 20, '\n');
+         },
          BookStatus::ReadError},
         {"a sparse file of 2 GB",
          [](const std::filesystem::path& p) {
@@ -155,7 +157,8 @@ TEST(TextBookFile, AFileNoBookCouldBeIsARefusedReadNotAnEnd)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child) << c.what;
-        ASSERT_TRUE(WIFEXITED(status)) << c.what << ": the reading ended the program, signal " << WTERMSIG(status);
+        ASSERT_TRUE(WIFEXITED(status))
+            << c.what << ": the reading ended the program, signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(c.status)) << c.what;
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.what;
     }
