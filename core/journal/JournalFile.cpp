@@ -737,8 +737,10 @@ JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& 
     const JournalRecord record = EncodeJournalEntry(entry);
     JournalPlace place;
     PlaceResult found = Locate(path, place);
-    // The first save into a data folder that is not there yet makes it, for this user only.
-    if (found == PlaceResult::Missing && !place.folder && MakePrivateFolders(place.folderPath))
+    // The first save into a data folder that is not there yet makes it, for this user only; no
+    // folder is made where a link leads.
+    if (found == PlaceResult::Missing && !place.folder && !place.linked &&
+        MakePrivateFolders(place.folderPath))
         found = Locate(path, place);
     if (found != PlaceResult::Found && found != PlaceResult::Missing)
         return JournalWriteStatus::WriteError;
