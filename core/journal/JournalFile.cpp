@@ -325,21 +325,27 @@ OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockR
     return out;
 }
 
-OpenResult FromPlace(PlaceResult result)
+// Finds the journal and opens it locked; the result says what kept it from being opened.
+OpenJournal FindAndOpen(const fs::path& path, JournalPlace& place, int flags, int how, bool lockRequired,
+                        const JournalLockWait& wait)
 {
-    switch (result) {
+    OpenJournal journal;
+    switch (Locate(path, place)) {
     case PlaceResult::Found:
-        return OpenResult::Opened;
+        return OpenLocked(place, flags, how, lockRequired, wait);
     case PlaceResult::Missing:
-        return OpenResult::Missing;
+        journal.result = OpenResult::Missing;
+        break;
     case PlaceResult::NotAFile:
-        return OpenResult::NotAFile;
+        journal.result = OpenResult::NotAFile;
+        break;
     case PlaceResult::Refused:
-        return OpenResult::Refused;
+        journal.result = OpenResult::Refused;
+        break;
     case PlaceResult::Failed:
         break;
     }
-    return OpenResult::Failed;
+    return journal;
 }
 
 // The folder and those above it that are missing, each readable by its owner only.
@@ -706,13 +712,8 @@ JournalLoad ReadJournalFile(const fs::path& path, const JournalLockWait& wait)
     // A reading cannot harm the file: without the lock (another copy holds it too long) the
     // journal is read all the same, and a deletion later finds out whether it changed.
     JournalPlace place;
-    OpenResult result = FromPlace(Locate(path, place));
-    OpenJournal journal;
-    if (result == OpenResult::Opened) {
-        journal = OpenLocked(place, O_RDONLY, LOCK_SH, false, wait);
-        result = journal.result;
-    }
-    switch (result) {
+    OpenJournal journal = FindAndOpen(path, place, O_RDONLY, LOCK_SH, false, wait);
+    switch (journal.result) {
     case OpenResult::Opened:
         break;
     case OpenResult::Missing:
@@ -787,15 +788,10 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
     if (held.Stale())
         return JournalWriteStatus::Changed;
     JournalPlace place;
-    OpenResult result = FromPlace(Locate(path, place));
-    OpenJournal journal;
-    if (result == OpenResult::Opened) {
-        journal = OpenLocked(place, O_RDWR, LOCK_EX, true, wait);
-        result = journal.result;
-    }
-    if (result == OpenResult::Missing)
+    const OpenJournal journal = FindAndOpen(path, place, O_RDWR, LOCK_EX, true, wait);
+    if (journal.result == OpenResult::Missing)
         return held.Records() == 0 ? JournalWriteStatus::Written : JournalWriteStatus::Changed;
-    if (result != OpenResult::Opened)
+    if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
     if (journal.locked)
         RemoveStaleTemps(place);

@@ -11,8 +11,9 @@
 //   qel_journal_peer [OPTIONS] LOG deletes PREFIX COUNT COUNT times the first entry whose
 //                                             question starts with PREFIX
 //
-// Options: --hold MS keeps each lock MS milliseconds before the file work, as a slow disk would,
-// and says "locked" as it takes it; --nobody works as the user nobody (when started as root).
+// Options: --hold MS keeps each lock of the command MS milliseconds before the file work, as a
+// slow disk would, and says "locked" as it takes it (the load before a save or deletion is not
+// held); --nobody works as the user nobody (when started as root).
 //
 // Each operation that ends prints one line: "loaded N", "saved Q", "deleted Q", "changed" or
 // "error".
@@ -102,7 +103,12 @@ int main(int argc, char** argv)
     const std::string_view command = argv[arg + 1];
     char** rest = argv + arg + 2;
     const int count = argc - arg - 2;
-    const JournalOutcome loaded = journal.Load(wait);
+    // The hold is the command's: a save or deletion behind a load of its own would otherwise
+    // hold the journal twice, and let others in between.
+    JournalLockWait firstLoad;
+    if (command == "load")
+        firstLoad = wait;
+    const JournalOutcome loaded = journal.Load(firstLoad);
     if (command == "load") {
         Say(loaded.load == JournalLoadStatus::ReadError ? "error" : "loaded",
             std::to_string(journal.Entries().size()));
