@@ -29,14 +29,14 @@ TJournalRunner::~TJournalRunner()
         m_running->abandon = true;
     if (m_thread.joinable())
         m_thread.join();
+    // The one under way is taken in, so that those after it build on it.
+    if (m_running)
+        m_journal.Finish(std::move(m_running->task));
     // Nobody is left to tell: the saves and deletions asked for are done all the same.
-    for (Request& request : m_queue) {
+    for (const Request& request : m_queue) {
         if (request.operation == JournalOutcome::Operation::Load)
             continue;
-        Journal::Task task = request.operation == JournalOutcome::Operation::Save
-                                 ? m_journal.Saving(request.entry)
-                                 : m_journal.Deleting(request.lines);
-        Running running(std::move(task));
+        Running running(TaskFor(request));
         running.task.Run(LockWait(running));
         m_journal.Finish(std::move(running.task));
     }
@@ -82,24 +82,27 @@ JournalLockWait TJournalRunner::LockWait(Running& running) const
     return wait;
 }
 
+Journal::Task TJournalRunner::TaskFor(const Request& request) const
+{
+    // Made when its turn comes, from the journal as the operations before it left it.
+    switch (request.operation) {
+    case JournalOutcome::Operation::Save:
+        return m_journal.Saving(request.entry);
+    case JournalOutcome::Operation::Delete:
+        return m_journal.Deleting(request.lines);
+    case JournalOutcome::Operation::Load:
+        break;
+    }
+    return m_journal.Loading();
+}
+
 void TJournalRunner::StartNext()
 {
     if (m_running || m_queue.empty())
         return;
     m_current = std::move(m_queue.front());
     m_queue.pop_front();
-    // The task is made now, from the journal as the operations before it left it.
-    switch (m_current->operation) {
-    case JournalOutcome::Operation::Load:
-        m_running = std::make_shared<Running>(m_journal.Loading());
-        break;
-    case JournalOutcome::Operation::Save:
-        m_running = std::make_shared<Running>(m_journal.Saving(m_current->entry));
-        break;
-    case JournalOutcome::Operation::Delete:
-        m_running = std::make_shared<Running>(m_journal.Deleting(m_current->lines));
-        break;
-    }
+    m_running = std::make_shared<Running>(TaskFor(*m_current));
     const JournalLockWait wait = LockWait(*m_running);
     std::shared_ptr<Running> running = m_running;
     m_thread = std::thread([this, running, wait] {
@@ -144,10 +147,8 @@ void TJournalRunner::Ended()
         emit EntriesReplaced();
     else if (m_journal.Entries().size() != before)
         emit EntriesAppended();
-    if (m_journal.Command() && m_journal.Command() != m_command) {
-        m_command = m_journal.Command();
-        emit CommandChanged(*m_command);
-    }
+    if (const std::optional<bool> command = m_journal.Command())
+        emit CommandChanged(*command);
     if (request.done && (!request.hasContext || request.context))
         request.done(outcome);
     StartNext();

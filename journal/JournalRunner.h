@@ -67,7 +67,8 @@ signals:
     // The entries grew by one at the end, or were read anew.
     void EntriesAppended();
     void EntriesReplaced();
-    // "Giornale..." should be enabled, or not.
+    // "Giornale..." should be enabled, or not: told after every operation once a load has found
+    // a file or a save has ended.
     void CommandChanged(bool enabled);
     // Another copy of the program holds the journal and the operation waits for it; false once
     // the operation has ended.
@@ -93,6 +94,7 @@ private:
     };
 
     void Ask(Request request);
+    Journal::Task TaskFor(const Request& request) const;
     void StartNext();
     void Ended();
     void CheckWaiting();
@@ -105,6 +107,5 @@ private:
     std::thread m_thread;
     QTimer m_watch;
     bool m_waiting = false;
-    std::optional<bool> m_command;
     std::chrono::milliseconds m_lockWait = kLockWait;
 };

@@ -72,7 +72,6 @@ JournalOutcome Journal::TakeLoad(JournalLoad&& load, JournalOutcome outcome)
 JournalOutcome Journal::Finish(Task&& task)
 {
     JournalOutcome outcome;
-    outcome.operation = task.m_operation;
     switch (task.m_operation) {
     case JournalOutcome::Operation::Load:
         return TakeLoad(std::move(task.m_load), outcome);

@@ -14,7 +14,6 @@
 // How one of the journal's operations ended, for the windows to tell in their own words.
 struct JournalOutcome {
     enum class Operation { Load, Save, Delete };
-    Operation operation = Operation::Load;
     // Of the load, or of the reading of the file that followed a save or a deletion.
     JournalLoadStatus load = JournalLoadStatus::Loaded;
     // Of the save or the deletion.
@@ -39,7 +38,6 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
     // In file order, oldest first: entry i is line i of the journal window's list.
     const JournalEntries& Entries() const { return m_entries; }
-    const JournalStamp& Stamp() const { return m_stamp; }
 
     // Empty at every start; never written anywhere.
     const JournalCode& Code() const { return m_code; }
@@ -57,7 +55,6 @@ public:
     public:
         // The file work, waiting for the lock as `wait` says. Touches nothing but the task.
         void Run(const JournalLockWait& wait = {});
-        JournalOutcome::Operation Operation() const { return m_operation; }
 
     private:
         friend class Journal;
