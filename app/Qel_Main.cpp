@@ -562,7 +562,7 @@ bool TfrmQel::SaveReading(const Reading& reading, const QString& question, std::
     const JournalEntry entry = m_journal->journal().EntryFor(reading, FromQString(question), savedAt);
     ++m_saving;
     ShowWaitNote();
-    m_journal->Save(entry, this, [this, saved = std::move(saved)](const JournalOutcome& outcome) {
+    m_journal->Save(entry, this, [this, ok, saved = std::move(saved)](const JournalOutcome& outcome) {
         --m_saving;
         ShowWaitNote();
         const bool written = outcome.write == JournalWriteStatus::Written;
@@ -573,7 +573,7 @@ bool TfrmQel::SaveReading(const Reading& reading, const QString& question, std::
         else if (outcome.load == JournalLoadStatus::ReadError)
             ShowMessage(JournalMessage(m_journal->Path(), "Errore nella lettura."));
         if (saved)
-            saved(written);
+            saved(ok && written);
     });
     return ok;
 }
@@ -583,12 +583,10 @@ void TfrmQel::hbSalvaClick()
     // One save of a reading at a time: the button waits for the one under way to end.
     hbSalva->setEnabled(false);
     const unsigned deal = m_deal;
-    // Told only once the prompt has been answered: the save ends on a later turn of the loop.
-    auto ok = std::make_shared<bool>(false);
-    *ok = SaveReading(m_reading, edD->text(), [this, deal, ok](bool written) {
+    SaveReading(m_reading, edD->text(), [this, deal](bool done) {
         // After Annulla or a failed write "Salva" is there again, for the same reading only.
         if (deal == m_deal && Finished())
-            hbSalva->setEnabled(!(*ok && written));
+            hbSalva->setEnabled(!done);
     });
 }
 
@@ -599,7 +597,7 @@ void TfrmQel::ShowWaitNote()
     if (m_saving > 0 && m_journal && m_journal->Waiting())
         WaitNote->Appear();
     else
-        WaitNote->Disappear();
+        WaitNote->hide();
 }
 
 void TfrmQel::SetJournalCommand(bool enabled)

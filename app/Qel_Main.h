@@ -65,7 +65,8 @@ public:
     void SetClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // Asks for the journal code, then saves the reading with its question scrambled, in the
     // background. True when the code prompt was left with OK; `saved` is told, once the save
-    // has ended and its messages are shown, whether the reading is in the file.
+    // has ended and its messages are shown, whether both the prompt was left with OK and the
+    // reading is in the file.
     bool SaveReading(const Reading& reading, const QString& question, std::function<void(bool)> saved = {});
     // "Giornale...", as the journal window tells it.
     void SetJournalCommand(bool enabled);

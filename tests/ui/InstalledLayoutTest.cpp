@@ -38,11 +38,10 @@ QString SaveAnswering(TfrmQel& main, bool& saved)
 {
     ModalScript script;
     script.Press(QStringLiteral("hbOK")).ThenIfAny(Press(QStringLiteral("OK")));
-    std::optional<bool> written;
-    const bool ok =
-        main.SaveReading(FinishedReading(), QStringLiteral("domanda"), [&](bool w) { written = w; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 30000));
-    saved = ok && written.value_or(false);
+    std::optional<bool> done;
+    main.SaveReading(FinishedReading(), QStringLiteral("domanda"), [&](bool d) { done = d; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.has_value(); }, 30000));
+    saved = done.value_or(false);
     return script.Text(1);
 }
 

@@ -101,10 +101,10 @@ void ProgramWindows::WaitForJournal()
 
 bool ProgramWindows::SaveReading(const Reading& reading, const QString& question)
 {
-    std::optional<bool> written;
-    const bool ok = main().SaveReading(reading, question, [&written](bool w) { written = w; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return written.has_value(); }, 30000)) << "the save never ended";
-    return ok && written.value_or(false);
+    std::optional<bool> saved;
+    main().SaveReading(reading, question, [&saved](bool done) { saved = done; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return saved.has_value(); }, 30000)) << "the save never ended";
+    return saved.value_or(false);
 }
 
 void ProgramWindows::EndProgram()
