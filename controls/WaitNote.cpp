@@ -33,8 +33,3 @@ void TWaitNote::Appear()
     QAccessibleEvent shown(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&shown);
 }
-
-void TWaitNote::Disappear()
-{
-    hide();
-}

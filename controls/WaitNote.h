@@ -12,7 +12,6 @@ public:
     // Placed at `place` in the parent; hidden until shown.
     TWaitNote(QWidget* parent, const QRect& place, const QString& text);
 
-    // Shown above its siblings, and told to a screen reader as it comes.
+    // Shown above its siblings, and told to a screen reader as it comes; hide() takes it away.
     void Appear();
-    void Disappear();
 };

@@ -257,7 +257,7 @@ void TfrmGiCo::JournalWaiting(bool waiting)
     if (waiting)
         WaitNote->Appear();
     else
-        WaitNote->Disappear();
+        WaitNote->hide();
 }
 
 void TfrmGiCo::showEvent(QShowEvent* event)
@@ -298,7 +298,7 @@ void TfrmGiCo::FormActivate()
 void TfrmGiCo::FormHide()
 {
     pnlR->hide();
-    WaitNote->Disappear();
+    WaitNote->hide();
     // A line left selected would be one "Elimina" removes without its entry on show.
     lstGrn->clearSelection();
     lstGrn->setCurrentIndex(QModelIndex());

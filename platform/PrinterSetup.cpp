@@ -1,5 +1,6 @@
 #include "platform/PrinterSetup.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Form.h"
 #include "platform/PrintFile.h"
 
@@ -9,7 +10,6 @@
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -83,9 +83,7 @@ void CheckFileBeforeQt(QPrintDialog& dialog)
             if (file && file->isEnabled() && !file->text().isEmpty()) {
                 const PrintFileTarget checked = CheckPrintFile(file->text());
                 if (checked.path.isEmpty()) {
-                    QString text = checked.refusal;
-                    QMessageBox::warning(&dialog, dialog.windowTitle(),
-                                         text.replace(QLatin1Char('\r'), QLatin1Char('\n')));
+                    ShowWarning(checked.refusal);
                     return;
                 }
             }

@@ -436,9 +436,12 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& pl
     // Locked before anyone can know it: once it is the journal, another copy waits until this
     // rewrite has seen it whole.
     ::flock(temp.get(), LOCK_EX | LOCK_NB);
-    auto fail = [&](int error) {
+    auto discard = [&] {
         temp.Close();
         ::unlinkat(place.folder.get(), name.c_str(), 0);
+    };
+    auto fail = [&](int error) {
+        discard();
         return NoRoom(error) ? TempResult::NoTemp : TempResult::Failed;
     };
     // The new file is the old one to its owner and its readers. A journal of root's would
@@ -446,8 +449,7 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& pl
     if (::fchmod(temp.get(), journal.st.st_mode & 07777) != 0)
         return fail(errno);
     if (::fchown(temp.get(), journal.st.st_uid, journal.st.st_gid) != 0) {
-        temp.Close();
-        ::unlinkat(place.folder.get(), name.c_str(), 0);
+        discard();
         return TempResult::NoTemp;
     }
 
@@ -487,8 +489,7 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& pl
         return fail(errno);
     if (::renameat(place.folder.get(), name.c_str(), place.folder.get(), place.name.c_str()) != 0) {
         const int error = errno;
-        temp.Close();
-        ::unlinkat(place.folder.get(), name.c_str(), 0);
+        discard();
         return error == EACCES || error == EPERM || error == EROFS ? TempResult::NoTemp : TempResult::Failed;
     }
     SyncFolder(place.folder.get());
