@@ -145,8 +145,8 @@ BookFile ReadTextBookFile(const std::filesystem::path& path)
         if (std::ferror(file.get()) || bytes.size() > kBookBytesMax)
             return {BookStatus::ReadError, {}};
         // Counted before any line is made: a file of line ends would make millions of them.
-        const std::size_t ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) +
-                                 static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+        const auto ends = static_cast<std::size_t>(
+            std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\n' || c == '\r'; }));
         if (ends > 2 * kBookLinesMax)
             return {BookStatus::ReadError, {}};
         TextBook book = ParseTextBook(bytes);
