@@ -132,22 +132,32 @@ bool FailsUnderFileSizeLimit(rlim_t limit, const std::function<JournalWriteStatu
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Runs the check in a child process as a user to whom permissions apply (nobody, when the
-// tests run as root); the folder becomes that user's. True when the check held.
-bool HoldsForAnOrdinaryUser(const fs::path& folder, const std::function<bool()>& check)
+// Runs the check in a child process as the user `uid` (when the tests run as root), with the
+// group of the same number. True when the check held.
+bool HoldsAs(uid_t uid, const std::function<bool()>& check)
 {
     const pid_t child = ::fork();
     if (child == 0) {
-        constexpr uid_t kNobody = 65534;
-        if (::geteuid() == 0 && (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::setgid(kNobody) != 0 ||
-                                 ::setuid(kNobody) != 0))
+        if (::geteuid() == 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
             ::_exit(2);
         ::_exit(check() ? 0 : 1);
     }
     int status = 0;
     EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become an ordinary user";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become user " << uid;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The same as a user to whom permissions apply (nobody, when the tests run as root); the folder
+// becomes that user's.
+bool HoldsForAnOrdinaryUser(const fs::path& folder, const std::function<bool()>& check)
+{
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && ::chown(folder.c_str(), kNobody, kNobody) != 0) {
+        ADD_FAILURE() << "could not give the folder to an ordinary user";
+        return false;
+    }
+    return HoldsAs(kNobody, check);
 }
 
 } // namespace
@@ -690,22 +700,6 @@ TEST(JournalPermissions, AJournalOutOfTheUsersReachIsLeftAlone)
         }));
         fs::permissions(folder.Path(), fs::perms::owner_all);
     }
-}
-
-// Runs the check in a child process as another user than the test's: `uid`, with the group of
-// the same number. True when the check held.
-bool HoldsAs(uid_t uid, const std::function<bool()>& check)
-{
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(2);
-        ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become user " << uid;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Two users of one machine: the victim (nobody) keeps a journal; the attacker (another user
