@@ -6,9 +6,11 @@
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "oracle/ReadingView.h"
+#include "platform/Accessible.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
+#include "platform/KeyFocus.h"
 #include "platform/PrinterSetup.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
@@ -59,6 +61,7 @@ QWidget* Panel(QWidget* parent, const char* name, QRect place, TColor color)
     p.setColor(QPalette::Window, ToQColor(color));
     panel->setPalette(p);
     panel->setAutoFillBackground(true);
+    SetAccessibleRole(panel, QAccessible::Pane);
     return panel;
 }
 
@@ -79,10 +82,13 @@ TShadeButton* ReadingButton(QWidget* parent, const char* name, int top, const QS
 }
 
 // The small buttons of the title row: one bold letter in its colour on a grey gradient.
-TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QString& caption, TColor color)
+TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QString& caption, TColor color,
+                         const QString& spoken)
 {
     auto* b = new TShadeSpeed(parent);
     b->setObjectName(QLatin1String(name));
+    // One letter says little to a screen reader: it hears what the button does.
+    b->setAccessibleName(spoken);
     b->setGeometry(left, 3, 21, 19);
     b->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
     b->SetFontColor(color);
@@ -98,41 +104,16 @@ TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QStr
     return b;
 }
 
-// Drawn around the card slot that has the keyboard: the slots are bare pictures.
-class SlotMark : public QWidget {
-public:
-    explicit SlotMark(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-    void Around(const QWidget* slot)
-    {
-        setGeometry(slot->geometry().adjusted(-3, -3, 3, 3));
-        raise();
-        show();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QColor navy = ToQColor(clNavy);
-        const int w = width(), h = height();
-        p.fillRect(0, 0, w, 2, navy);
-        p.fillRect(0, h - 2, w, 2, navy);
-        p.fillRect(0, 0, 2, h, navy);
-        p.fillRect(w - 2, 0, 2, h, navy);
-    }
-};
-
 } // namespace
 
 TfrmQel::TfrmQel(const QString& bookPath)
     : m_bookPath(bookPath), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmQel"));
+    // Its caption stays empty (a printout shows it while a job runs): a screen reader hears
+    // the title panel's words, and the program's one main window.
+    SetAccessibleRole(this, QAccessible::Window);
+    setAccessibleName(QStringLiteral("Qel: Il Programma dei Mutamenti"));
     SetBorder(FormBorder::None);
     SetClientSize(596, 453);
     SetColor(clQelGrey);
@@ -141,6 +122,7 @@ TfrmQel::TfrmQel(const QString& bookPath)
     pnlD = new QWidget(this);
     pnlD->setObjectName(QStringLiteral("pnlD"));
     pnlD->setGeometry(0, 0, 596, 61);
+    SetAccessibleRole(pnlD, QAccessible::Pane);
 
     // The window has no system title bar: this one stands in for it and drags the window.
     hpnlCpn = new TShadePanel(pnlD);
@@ -158,9 +140,9 @@ TfrmQel::TfrmQel(const QString& bookPath)
     hpnlCpn->SetBorderKind(TBorderKind::bkNone);
     hpnlCpn->installEventFilter(this);
 
-    hbHlp = TitleButton(pnlD, "hbHlp", 516, QStringLiteral("?"), clYellow);
-    hbInf = TitleButton(pnlD, "hbInf", 540, QStringLiteral("i"), clBlue);
-    hbEsc = TitleButton(pnlD, "hbEsc", 568, QStringLiteral("X"), clRed);
+    hbHlp = TitleButton(pnlD, "hbHlp", 516, QStringLiteral("?"), clYellow, QStringLiteral("Guida"));
+    hbInf = TitleButton(pnlD, "hbInf", 540, QStringLiteral("i"), clBlue, QStringLiteral("Informazioni"));
+    hbEsc = TitleButton(pnlD, "hbEsc", 568, QStringLiteral("X"), clRed, QStringLiteral("Esci"));
     connect(hbHlp, &TShadeSpeed::OnClick, this, &TfrmQel::hbHlpClick);
     connect(hbInf, &TShadeSpeed::OnClick, this, &TfrmQel::hbInfClick);
     connect(hbEsc, &TShadeSpeed::OnClick, this, &TfrmQel::hbEscClick);
@@ -180,6 +162,7 @@ TfrmQel::TfrmQel(const QString& bookPath)
     edD->setObjectName(QStringLiteral("edD"));
     edD->setGeometry(92, 33, 389, 20);
     edD->setFrame(false);
+    edD->setAccessibleName(QStringLiteral("Domanda"));
     QPalette edit = edD->palette();
     edit.setColor(QPalette::Base, Qt::white);
     edit.setColor(QPalette::Text, Qt::black);
@@ -201,6 +184,7 @@ TfrmQel::TfrmQel(const QString& bookPath)
 
     BuildSlots();
     BuildMenu();
+    SetTabChain({hbHlp, hbInf, hbEsc, hbQel, edD, img[0], img[1], img[2], img[3], img[4], img[5]});
 
     edD->setFocus();
     FormCreate();
@@ -215,12 +199,18 @@ static void InitMainResources()
 
 void TfrmQel::BuildSlots()
 {
-    pnlManoC = Panel(this, "pnlManoC", {0, 61, 596, 126}, clWhite);
-    auto* border = new QFrame(pnlManoC);
-    border->setGeometry(pnlManoC->rect());
-    border->setFrameStyle(QFrame::Box | QFrame::Plain);
-    border->setLineWidth(1);
-    border->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The panel draws its own border, so that a screen reader finds no empty frame in it.
+    auto* hand = new QFrame(this);
+    hand->setFrameStyle(QFrame::Box | QFrame::Plain);
+    hand->setLineWidth(1);
+    pnlManoC = hand;
+    pnlManoC->setObjectName(QStringLiteral("pnlManoC"));
+    pnlManoC->setGeometry(0, 61, 596, 126);
+    QPalette white = pnlManoC->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlManoC->setPalette(white);
+    pnlManoC->setAutoFillBackground(true);
+    SetAccessibleRole(pnlManoC, QAccessible::Pane);
 
     const int lefts[kLineCount] = {8, 88, 168, 248, 328, 408};
     for (int i = 0; i < kLineCount; ++i) {
@@ -229,12 +219,14 @@ void TfrmQel::BuildSlots()
         slot->setGeometry(lefts[i], 22, kCardWidth, kCardHeight);
         slot->SetTag(-1);
         slot->hide();
+        // A card is pressed to be turned, face down or up: one role, its name says which.
+        SetAccessibleRole(slot, QAccessible::Button);
         connect(slot, &TImage::OnClick, this, &TfrmQel::img_1Click);
         slot->installEventFilter(this);
+        new TFocusMark(slot, 3, 2);
         img[i] = slot;
     }
     SetSlotTabStop(0);
-    m_slotMark = new SlotMark(pnlManoC);
 
     lblNota = new QLabel(pnlManoC);
     lblNota->setObjectName(QStringLiteral("lblNota"));
@@ -261,8 +253,10 @@ void TfrmQel::BuildSlots()
 // The faces the slots copy from; never shown, and made at the first turn.
 void TfrmQel::BuildFaces()
 {
-    pnlCarte = Panel(this, "pnlCarte", {652, 3, 465, 211}, clQelGrey);
-    pnlCarte->hide();
+    // Beside the window rather than on it: never shown, it is nothing a screen reader should
+    // find among the window's controls. The window frees it.
+    pnlCarte = Panel(nullptr, "pnlCarte", {652, 3, 465, 211}, clQelGrey);
+    m_faceHolder.reset(pnlCarte);
     for (int c = 0; c < kDeckSize; ++c) {
         auto* face = new TImage(pnlCarte);
         face->setObjectName(QStringLiteral("Image%1").arg(c + 9));
@@ -297,6 +291,9 @@ void TfrmQel::BuildReadingPanel()
     connect(hbFinito, &TShadeButton::OnClick, this, &TfrmQel::hbFinitoClick);
     connect(hbSalva, &TShadeButton::OnClick, this, &TfrmQel::hbSalvaClick);
     connect(hbStampa, &TShadeButton::OnClick, this, &TfrmQel::hbStampaClick);
+    // After the cards, the view group by group, its texts, then the three commands.
+    QWidget* last = m_view->ChainFocus(img[kLineCount - 1]);
+    SetTabChain({last, hbFinito, hbSalva, hbStampa});
 
     // Beside "Salva", over the foot of the texts: the reading stays readable above it.
     WaitNote = new TWaitNote(pnlR, {8, 226, 480, 34}, WaitingForTheJournal());
@@ -347,6 +344,17 @@ void TfrmQel::BuildMenu()
     connect(mnuI, &QAction::triggered, this, &TfrmQel::mnuIClick);
     connect(mnuE, &QAction::triggered, this, &TfrmQel::mnuEClick);
     connect(&m_printer, &TPrinter::JobEnded, this, &TfrmQel::PrintEnded);
+
+    // The keyboard's way to the menu besides the Menu key: it opens at the control in use.
+    auto* menuKey = new QAction(this);
+    menuKey->setObjectName(QStringLiteral("mnuKey"));
+    menuKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    menuKey->setShortcutContext(Qt::WindowShortcut);
+    addAction(menuKey);
+    connect(menuKey, &QAction::triggered, this, [this] {
+        const QWidget* at = focusWidget() ? focusWidget() : this;
+        popOpz->exec(at->mapToGlobal(at->rect().center()));
+    });
 }
 
 TfrmQel::~TfrmQel()
@@ -397,6 +405,7 @@ void TfrmQel::hbQelClick()
     StartDeal(m_reading);
     m_view->ResetRecordedViews();
     mnuStampa->setEnabled(false);
+    Announce(this, QStringLiteral("Sei carte coperte: girale una alla volta, nell'ordine che vuoi."));
 }
 
 void TfrmQel::edDKeyDown()
@@ -451,7 +460,8 @@ void TfrmQel::FocusSlot(int index)
     if (index < 0 || index >= kLineCount || img[index]->isHidden())
         return;
     SetSlotTabStop(index);
-    img[index]->setFocus(Qt::OtherFocusReason);
+    // As Tab would: the keys moved it, so the mark shows.
+    img[index]->setFocus(Qt::TabFocusReason);
 }
 
 bool TfrmQel::SlotKey(TImage* slot, const QKeyEvent* event)
@@ -493,7 +503,9 @@ bool TfrmQel::TurnCard(TImage* slot)
         return false;
     slot->setPixmap(FacePicture(turned->card));
     slot->SetTag(turned->card);
-    slot->setAccessibleName(CardName(turned->card));
+    // The position the card gives its line, then the card, as the label above it reads.
+    slot->setAccessibleName(QString::fromLatin1(PositionCaption.at(static_cast<std::size_t>(position))) +
+                            QStringLiteral(": ") + CardName(turned->card));
     lblPos[position]->move(slot->x(), lblPos[position]->y());
     return turned->complete;
 }
@@ -526,6 +538,10 @@ void TfrmQel::ShowReading()
     pnlManoL->show();
     pnlR->show();
     mnuStampa->setEnabled(true);
+    QString answer = QStringLiteral("Responso. Segno: ") + m_view->gbSegno->title();
+    answer += m_reading.moving ? QStringLiteral(". Mutamento: ") + m_view->gbMuta->title() + QLatin1Char('.')
+                               : QStringLiteral(". Nessuna linea muta.");
+    Announce(this, answer);
 }
 
 void TfrmQel::hbFinitoClick()
@@ -540,6 +556,7 @@ void TfrmQel::hbFinitoClick()
     hbQel->setEnabled(true);
     mnuStampa->setEnabled(false);
     hbStampa->setEnabled(false);
+    Announce(this, QStringLiteral("Pronto per una nuova domanda."));
 }
 
 void TfrmQel::SetJournal(TJournalRunner* journal)
@@ -572,6 +589,8 @@ bool TfrmQel::SaveReading(const Reading& reading, const QString& question, std::
             ShowMessage(JournalMessage(m_journal->Path(), "Errore nella scrittura."));
         else if (outcome.load == JournalLoadStatus::ReadError)
             ShowMessage(JournalMessage(m_journal->Path(), "Errore nella lettura."));
+        if (ok && written)
+            Announce(this, QStringLiteral("Lettura salvata nel giornale."));
         if (saved)
             saved(ok && written);
     });
@@ -669,15 +688,21 @@ void TfrmQel::hbStampaClick()
                                      m_reading.changedIndex);
     reading.moving = m_reading.moving;
     reading.suitNames = m_reading.suitNames;
+    Announce(this, QStringLiteral("Stampa in corso."));
     PrintReading(m_printer, m_book, reading, QDateTime::currentDateTime());
     // A job for a queue keeps the caption until it gets there or is stopped (PrintEnded).
     if (!m_printer.HandingOver())
         SetCaption(m_savedCaption);
 }
 
-void TfrmQel::PrintEnded()
+void TfrmQel::PrintEnded(JobEnd end)
 {
     SetCaption(m_savedCaption);
+    // A job that failed has its message already.
+    if (end == JobEnd::HandedOver)
+        Announce(this, QStringLiteral("Stampa terminata."));
+    else if (end == JobEnd::Aborted)
+        Announce(this, QStringLiteral("Stampa interrotta."));
 }
 
 void TfrmQel::mnuStampaClick()
@@ -751,10 +776,6 @@ bool TfrmQel::eventFilter(QObject* watched, QEvent* event)
         case QEvent::FocusIn:
             // Tab comes back to the slot the keyboard was on last.
             SetSlotTabStop(static_cast<int>(std::find(img.begin(), img.end(), slot) - img.begin()));
-            static_cast<SlotMark*>(m_slotMark)->Around(slot);
-            break;
-        case QEvent::FocusOut:
-            m_slotMark->hide();
             break;
         default:
             break;

@@ -142,7 +142,7 @@ private:
     void ShowWaitNote();
     void hbStampaClick();
     void mnuStampaClick();
-    void PrintEnded();
+    void PrintEnded(JobEnd end);
     void popOpzPopup();
     void mnuGClick();
     void mnuSClick();
@@ -170,8 +170,8 @@ private:
     int m_saving = 0;
     TReadingView* m_view = nullptr;
     TypedTextValidator* m_questionTyping = nullptr;
-    QString m_omitted; // left out of the question since it was last empty
-    QWidget* m_slotMark = nullptr;
+    QString m_omitted;                     // left out of the question since it was last empty
+    std::unique_ptr<QWidget> m_faceHolder; // pnlCarte, which has no parent
     TPrinter m_printer;
     QString m_savedCaption; // the caption to give back when a printout ends
     QelWindows m_windows;

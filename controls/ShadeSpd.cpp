@@ -1,10 +1,12 @@
 #include "controls/ShadeSpd.h"
 
+#include <QKeyEvent>
 #include <QPaintEvent>
 
 TShadeSpeed::TShadeSpeed(QWidget* parent) : TShadeFace(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches it; a click leaves the focus where it was, as it always did.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 QAccessible::Role TShadeSpeed::AccessibleRole() const
@@ -93,6 +95,8 @@ void TShadeSpeed::Paint(TCanvas& canvas)
         DrawCaption(canvas, layout);
     if (BorderKind() != TBorderKind::bkNone || m_style != TSpeedStyle::ssButton)
         DrawBorder(canvas);
+    if (m_keyFocus.Shown() && hasFocus())
+        canvas.DrawFocusRect({2, 2, width() - 2, height() - 2});
 }
 
 void TShadeSpeed::paintEvent(QPaintEvent*)
@@ -101,4 +105,41 @@ void TShadeSpeed::paintEvent(QPaintEvent*)
     // of the button is being repainted.
     TCanvas canvas(this, TRect::From(rect()));
     Paint(canvas);
+}
+
+void TShadeSpeed::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        if (isEnabled())
+            Click();
+        return;
+    }
+    const auto sameGroup = [this](const QWidget* w) {
+        const auto* b = qobject_cast<const TShadeSpeed*>(w);
+        return b && m_style == TSpeedStyle::ssRadio && b->m_style == TSpeedStyle::ssRadio;
+    };
+    if (plain && MoveFocusInGroup(this, key, sameGroup)) {
+        event->accept();
+        return;
+    }
+    TShadeFace::keyPressEvent(event);
+}
+
+// The mark comes and goes with the next paint: a focus that passes through on its way
+// elsewhere, as when a panel hides, never shows.
+void TShadeSpeed::focusInEvent(QFocusEvent* event)
+{
+    TShadeFace::focusInEvent(event);
+    if (m_keyFocus.In(this, event))
+        update();
+}
+
+void TShadeSpeed::focusOutEvent(QFocusEvent* event)
+{
+    if (m_keyFocus.Out(event))
+        update();
+    TShadeFace::focusOutEvent(event);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "controls/ShadeFace.h"
+#include "platform/KeyFocus.h"
 
 #include <cstdint>
 
-// The shaded speed button: the shaded face without the keyboard focus, as a plain button, a
-// check button that toggles or a radio button that releases the radio buttons of its parent.
+// The shaded speed button: the shaded face as a plain button, a check button that toggles or a
+// radio button that releases the radio buttons of its parent. A click never takes the focus;
+// Tab reaches it, Space or Enter presses it, and the arrows go through its radio group.
 class TShadeSpeed : public TShadeFace {
     Q_OBJECT
 public:
@@ -32,8 +34,12 @@ protected:
     void DrawBorder(TCanvas& canvas) override;
 
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_down = false;
     TSpeedStyle m_style = TSpeedStyle::ssButton;
+    KeyFocus m_keyFocus;
 };

@@ -1,5 +1,6 @@
 #include "controls/SpeedButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 
@@ -52,7 +53,8 @@ Placement Place(int w, int h, int gw, int gh, int tw, int th, TButtonLayout layo
 TSpeedButton::TSpeedButton(QWidget* parent) : QWidget(parent)
 {
     resize(25, 25);
-    setFocusPolicy(Qt::NoFocus);
+    // The keyboard reaches it; a click leaves the focus where it was, as it always did.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     InstallAccessibleControls();
 }
@@ -318,6 +320,46 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 {
     TCanvas canvas(this);
     Paint(canvas);
+    // Inside the frame and its bevel, over whatever style the face has.
+    if (m_keyFocus.Shown() && hasFocus())
+        canvas.DrawFocusRect({3, 3, width() - 3, height() - 3});
+}
+
+void TSpeedButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        if (isEnabled())
+            Press();
+        return;
+    }
+    const auto sameGroup = [this](const QWidget* w) {
+        const auto* b = qobject_cast<const TSpeedButton*>(w);
+        return b && m_groupIndex != 0 && b->m_groupIndex == m_groupIndex;
+    };
+    if (plain && MoveFocusInGroup(this, key, sameGroup)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The mark comes and goes with the next paint: a focus that passes through on its way
+// elsewhere, as when a panel hides, never shows.
+void TSpeedButton::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_keyFocus.In(this, event))
+        update();
+}
+
+void TSpeedButton::focusOutEvent(QFocusEvent* event)
+{
+    if (m_keyFocus.Out(event))
+        update();
+    QWidget::focusOutEvent(event);
 }
 
 void TSpeedButton::SetPressedLook(bool value)
@@ -355,8 +397,12 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent* event)
     m_tracking = false;
     SetPressedLook(false);
     event->accept();
-    if (!rect().contains(event->position().toPoint()))
-        return;
+    if (rect().contains(event->position().toPoint()))
+        Press();
+}
+
+void TSpeedButton::Press()
+{
     if (m_groupIndex != 0) {
         if (m_down && m_allowAllUp)
             SetDown(false);

@@ -3,6 +3,7 @@
 #include "controls/GlyphStrip.h"
 #include "platform/Accessible.h"
 #include "platform/Canvas.h"
+#include "platform/KeyFocus.h"
 
 #include <QImage>
 #include <QWidget>
@@ -14,7 +15,8 @@
 enum TButtonState : std::uint8_t { bsUp, bsDisabled, bsDown, bsExclusive };
 
 // The toolbar button of the classic windows: a face in the button colours with a black
-// frame, a glyph and a caption, that never takes the keyboard focus. Buttons of one parent
+// frame, a glyph and a caption. A click never takes the focus; Tab reaches it, Space or Enter
+// presses it, and the arrows go through its group. Buttons of one parent
 // with the same group index other than 0 act as radio buttons: one going down lets the
 // others up. With group index 0 a button only clicks.
 class TSpeedButton : public QWidget, public AccessibleControl {
@@ -61,6 +63,9 @@ public:
 
     // What a click does: the OnClick signal.
     virtual void Click();
+    // A click of the mouse, a key or a screen reader: a button of a group goes down (or up,
+    // when the group allows it), then clicks.
+    void Press();
 
     // Paints the whole face on a canvas over the button's area.
     virtual void Paint(TCanvas& canvas);
@@ -69,7 +74,7 @@ public:
     QAccessible::Role AccessibleRole() const override;
     void AddAccessibleState(QAccessible::State& state) const override;
     bool AccessiblePressable() const override { return true; }
-    void AccessiblePress() override { Click(); }
+    void AccessiblePress() override { Press(); }
 
 signals:
     void OnClick();
@@ -84,6 +89,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void NotifyGroup();
@@ -105,4 +113,5 @@ private:
 
     bool m_tracking = false;    // the left button went down on it and is still held
     bool m_pressedLook = false; // shown pressed while tracked with the mouse over it
+    KeyFocus m_keyFocus;
 };

@@ -60,6 +60,14 @@ QString TTabPanel::AccessibleCaption() const
     return m_tabIndex >= 0 && m_tabIndex < m_tabs.size() ? m_tabs.at(m_tabIndex) : QString();
 }
 
+QRect TTabPanel::AccessibleItemRect(int item) const
+{
+    if (item < 0 || item >= static_cast<int>(m_tabs.size()))
+        return {};
+    const int left = item == 0 ? 0 : TabRightEdge(item - 1);
+    return {left, 0, std::max(0, TabRightEdge(item) - left), m_tabHeight};
+}
+
 TTabPanel::~TTabPanel()
 {
     m_destroying = true;
@@ -105,6 +113,7 @@ void TTabPanel::SetTabIndex(int value)
     }
     m_tabIndex = value;
     NotifyAccessibleName(this);
+    NotifyAccessibleCurrentItem(this);
     InvalidateStrip();
     if (m_notebook) {
         m_updating = true;
@@ -358,6 +367,8 @@ void TTabPanel::keyPressEvent(QKeyEvent* event)
 void TTabPanel::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // The reader goes on from the row to the tab chosen in it.
+    NotifyAccessibleCurrentItem(this);
     InvalidateStrip();
 }
 

@@ -56,9 +56,16 @@ public:
 
     void Paint(TCanvas& canvas);
 
-    // Read out as the chosen tab; the arrow keys choose another.
+    // Read out as the chosen tab; the arrow keys choose another. Each tab is a page tab of
+    // its own, the chosen one selected.
     QString AccessibleCaption() const override;
     QAccessible::Role AccessibleRole() const override { return QAccessible::PageTabList; }
+    int AccessibleItemCount() const override { return static_cast<int>(m_tabs.size()); }
+    QString AccessibleItemName(int item) const override { return m_tabs.value(item); }
+    QAccessible::Role AccessibleItemRole() const override { return QAccessible::PageTab; }
+    QRect AccessibleItemRect(int item) const override;
+    int AccessibleCurrentItem() const override { return m_tabIndex; }
+    void AccessibleItemPress(int item) override { SetTabIndex(item); }
 
 signals:
     void OnClick();

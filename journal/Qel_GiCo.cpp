@@ -10,9 +10,11 @@
 #include "journal/JournalRunner.h"
 #include "journal/Qel_code.h"
 #include "oracle/SignView.h"
+#include "platform/Accessible.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
+#include "platform/KeyFocus.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
 #include "windows/Qel_Sel.h"
@@ -110,6 +112,9 @@ void TfrmGiCo::BuildContents()
 {
     BuildList();
     BuildDisplay();
+    // The list and its two buttons, then the entry from its question down.
+    SetTabChain({lstGrn, bbOk, bbElimina, edGDom, sbCode, sbSeg});
+    m_view->ChainFocus(sbSeg);
 }
 
 TfrmGiCo::~TfrmGiCo() = default;
@@ -119,10 +124,13 @@ void TfrmGiCo::BuildList()
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 510, 94);
+    // Two parts of one window: a screen reader reads on from one into the other.
+    SetAccessibleRole(Panel1, QAccessible::Pane);
 
     lstGrn = new TJournalList(Panel1);
     lstGrn->setObjectName(QStringLiteral("lstGrn"));
     lstGrn->setGeometry(8, 6, 397, 82);
+    lstGrn->setAccessibleName(QStringLiteral("Letture salvate"));
     lstGrn->setFont(PlainFont());
     lstGrn->setFrameShape(QFrame::Box);
     lstGrn->setFrameShadow(QFrame::Plain);
@@ -154,6 +162,7 @@ void TfrmGiCo::BuildDisplay()
     pnlR = new QFrame(this);
     pnlR->setObjectName(QStringLiteral("pnlR"));
     pnlR->setGeometry(0, 94, 510, 309);
+    SetAccessibleRole(pnlR, QAccessible::Pane);
     pnlR->hide();
 
     edGDom = new QLineEdit(pnlR);
@@ -161,8 +170,11 @@ void TfrmGiCo::BuildDisplay()
     edGDom->setGeometry(8, 6, 493, 20);
     edGDom->setFont(PlainFont());
     edGDom->setFrame(false);
+    edGDom->setAccessibleName(QStringLiteral("Domanda"));
     edGDom->setReadOnly(true);
+    // Tab reaches the question, a garbled one too, to be read; a click leaves the focus alone.
     edGDom->setFocusPolicy(Qt::NoFocus);
+    MakeReadableByKeys(*edGDom);
     QPalette edit = edGDom->palette();
     edit.setColor(QPalette::Base, Qt::white);
     edit.setColor(QPalette::Text, Qt::black);

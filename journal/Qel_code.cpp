@@ -71,6 +71,8 @@ void TfrmCode::BuildContents()
     edCode = new CodeEdit(this);
     edCode->setObjectName(QStringLiteral("edCode"));
     edCode->setGeometry(8, 24, 185, 20);
+    // The label names the field for a screen reader, whichever words the caller gives it.
+    lblIns->setBuddy(edCode);
     edCode->setFrame(false);
     edCode->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
     edCode->setMaxLength(static_cast<int>(kJournalCodeMax));

@@ -5,6 +5,7 @@
 #include "controls/SpeedButton.h"
 #include "controls/StylSped.h"
 #include "platform/Font.h"
+#include "platform/KeyFocus.h"
 #include "platform/Text.h"
 
 #include <QGroupBox>
@@ -122,7 +123,9 @@ void ConfigureTextMemo(QPlainTextEdit& memo)
     memo.setFont(PlainFont());
     memo.setFrameShape(QFrame::NoFrame);
     memo.setReadOnly(true);
+    // Tab reaches the text, for reading it line by line; a click leaves the focus alone.
     memo.setFocusPolicy(Qt::NoFocus);
+    MakeReadableByKeys(memo);
     // A right click on the text opens the window's own menu, as anywhere else on it.
     memo.setContextMenuPolicy(Qt::NoContextMenu);
     memo.setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -328,6 +331,34 @@ void TSignView::Apply(const SignViewUpdate& update)
     (segno ? gbMuta : gbSegno)->hide();
     (segno ? gbSegno : gbMuta)->show();
     gbSemi->setVisible(m_state.SemiShown());
+    NameTexts();
+}
+
+void TSignView::NameTexts()
+{
+    // A reader that reaches a memo hears which text it holds before the text itself.
+    const auto kind = [](SignText text) {
+        switch (text) {
+        case SignText::Immagine:
+            return QStringLiteral("Immagine");
+        case SignText::Semi:
+            return QStringLiteral("Semi");
+        default:
+            return QStringLiteral("Sentenza");
+        }
+    };
+    QString segno = kind(m_state.SegnoText()) + QStringLiteral(" del Segno");
+    if (m_state.SemiShown()) {
+        const auto position = static_cast<std::size_t>(m_state.SemiPosition());
+        segno += QStringLiteral(", ") + QString::fromLatin1(PositionCaption.at(position));
+        if (!gbSemi->title().isEmpty())
+            segno += QStringLiteral(" (") + gbSemi->title() + QLatin1Char(')');
+    }
+    const QString muta = kind(m_state.MutaText()) + QStringLiteral(" del Mutamento");
+    if (mmSegno->accessibleName() != segno)
+        mmSegno->setAccessibleName(segno);
+    if (mmMuda->accessibleName() != muta)
+        mmMuda->setAccessibleName(muta);
 }
 
 void TSignView::ShowReading(const SignPair& signs)
@@ -353,4 +384,13 @@ void TSignView::Finish()
 void TSignView::Clear()
 {
     m_state.Clear();
+}
+
+QWidget* TSignView::ChainFocus(QWidget* after)
+{
+    // The positions go from "inizio" up, the order in which the cards were turned.
+    SetTabChain({after, signButtons[0], signButtons[1], segnoTexts[0], segnoTexts[1], segnoTexts[2],
+                 positions[0], positions[1], positions[2], positions[3], positions[4], positions[5], mmSegno,
+                 mutaTexts[0], mutaTexts[1], mmMuda});
+    return mmMuda;
 }

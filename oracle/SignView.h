@@ -12,8 +12,8 @@ class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
-// The look of the memos that show the book's texts: white, flat, read-only, not a tab stop,
-// long lines wrapped, no scroll bars, the 8-point font.
+// The look of the memos that show the book's texts: white, flat, read-only, long lines wrapped,
+// no scroll bars, the 8-point font. Tab reaches them, for a reader on the keyboard.
 void ConfigureTextMemo(QPlainTextEdit& memo);
 
 // Empties the memo, then adds the block's entries as lines up to the first empty one.
@@ -79,6 +79,9 @@ public:
     void Finish();
     // Nothing shown any more: the buttons do nothing until the next reading or entry.
     void Clear();
+    // Puts the view's controls in the Tab order after `after`, group by group, each group's
+    // text after its buttons; returns the last.
+    QWidget* ChainFocus(QWidget* after);
 
     const SignViewState& State() const { return m_state; }
 
@@ -109,6 +112,7 @@ private:
                         ShownSign sign, int tag);
     void BuildSign(ShownSign sign);
     void Apply(const SignViewUpdate& update);
+    void NameTexts();
 
     const TextBook& m_book;
     TextBlock& m_block;

@@ -1,7 +1,11 @@
 #include "platform/Accessible.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
 #include <QWidget>
+
+#include <map>
+#include <vector>
 
 QString AccessibleText(const QString& caption)
 {
@@ -19,6 +23,102 @@ QString AccessibleText(const QString& caption)
 }
 
 namespace {
+
+constexpr const char* kRoleProperty = "qelAccessibleRole";
+constexpr const char* kStatusNoteName = "qelStatusNote";
+
+// One drawn item of a control; it has no object of its own, so Qt keeps it by its id.
+class ItemInterface : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    ItemInterface(QWidget* widget, AccessibleControl* control, int item)
+        : m_widget(widget), m_control(control), m_item(item)
+    {
+    }
+
+    bool isValid() const override { return m_widget && m_item < m_control->AccessibleItemCount(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_widget); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_control->AccessibleItemName(m_item) : QString();
+    }
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_control->AccessibleItemRect(m_item);
+        return {m_widget->mapToGlobal(r.topLeft()), r.size()};
+    }
+
+    QAccessible::Role role() const override { return m_control->AccessibleItemRole(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        const bool current = m_control->AccessibleCurrentItem() == m_item;
+        s.selectable = true;
+        s.selected = current;
+        s.focusable = m_widget->focusPolicy() != Qt::NoFocus;
+        s.focused = current && m_widget->hasFocus();
+        s.disabled = !m_widget->isEnabled();
+        s.invisible = !m_widget->isVisible();
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& name) override
+    {
+        if (name == pressAction() && isValid() && m_widget->isEnabled())
+            m_control->AccessibleItemPress(m_item);
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    AccessibleControl* m_control;
+    int m_item;
+};
+
+// The items' interfaces, by control, made when first asked for and let go with the control.
+std::map<const QObject*, std::vector<QAccessible::Id>>& ItemIds()
+{
+    static std::map<const QObject*, std::vector<QAccessible::Id>> ids;
+    return ids;
+}
+
+QAccessibleInterface* Item(QWidget* widget, AccessibleControl* control, int item)
+{
+    auto [at, fresh] = ItemIds().try_emplace(widget);
+    std::vector<QAccessible::Id>& ids = at->second;
+    if (fresh)
+        QObject::connect(widget, &QObject::destroyed, [widget] {
+            const auto found = ItemIds().find(widget);
+            if (found == ItemIds().end())
+                return;
+            for (QAccessible::Id id : found->second)
+                QAccessible::deleteAccessibleInterface(id);
+            ItemIds().erase(found);
+        });
+    while (static_cast<int>(ids.size()) <= item)
+        ids.push_back(QAccessible::registerAccessibleInterface(
+            new ItemInterface(widget, control, static_cast<int>(ids.size()))));
+    return QAccessible::accessibleInterface(ids[static_cast<std::size_t>(item)]);
+}
 
 class OwnControlInterface : public QAccessibleWidget {
 public:
@@ -45,6 +145,43 @@ public:
         return s;
     }
 
+    int childCount() const override { return Items() + QAccessibleWidget::childCount(); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0)
+            return nullptr;
+        if (index < Items())
+            return Item(widget(), m_control, index);
+        return QAccessibleWidget::child(index - Items());
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < Items(); ++i)
+            if (child == Item(widget(), m_control, i))
+                return i;
+        const int index = QAccessibleWidget::indexOfChild(child);
+        return index < 0 ? index : index + Items();
+    }
+
+    QAccessibleInterface* focusChild() const override
+    {
+        const int current = m_control->AccessibleCurrentItem();
+        if (widget()->hasFocus() && current >= 0 && current < Items())
+            return Item(widget(), m_control, current);
+        return QAccessibleWidget::focusChild();
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < Items(); ++i)
+            if (m_control->AccessibleItemRect(i).contains(local))
+                return Item(widget(), m_control, i);
+        return QAccessibleWidget::childAt(x, y);
+    }
+
     QStringList actionNames() const override
     {
         QStringList names = QAccessibleWidget::actionNames();
@@ -62,7 +199,23 @@ public:
     }
 
 private:
+    int Items() const { return m_control->AccessibleItemCount(); }
+
     AccessibleControl* m_control;
+};
+
+// A plain widget with the role the windows gave it. A window keeps its title as its name
+// unless it was given one.
+class RoledInterface : public QAccessibleWidget {
+public:
+    RoledInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface* OwnControlFactory(const QString&, QObject* object)
@@ -72,7 +225,33 @@ QAccessibleInterface* OwnControlFactory(const QString&, QObject* object)
         return nullptr;
     if (auto* control = dynamic_cast<AccessibleControl*>(widget))
         return new OwnControlInterface(widget, control);
+    const QVariant role = widget->property(kRoleProperty);
+    if (role.isValid())
+        return new RoledInterface(widget, static_cast<QAccessible::Role>(role.toInt()));
     return nullptr;
+}
+
+// The window's status note: a widget of no size that paints nothing, read as a notification.
+QWidget* FindStatusNote(const QWidget* window)
+{
+    for (QObject* child : window->children())
+        if (child->objectName() == QLatin1String(kStatusNoteName))
+            return qobject_cast<QWidget*>(child);
+    return nullptr;
+}
+
+QWidget* StatusNote(QWidget* window)
+{
+    if (QWidget* note = FindStatusNote(window))
+        return note;
+    auto* note = new QWidget(window);
+    note->setObjectName(QLatin1String(kStatusNoteName));
+    note->setAttribute(Qt::WA_TransparentForMouseEvents);
+    note->setFocusPolicy(Qt::NoFocus);
+    note->setGeometry(0, 0, 1, 1);
+    note->hide();
+    SetAccessibleRole(note, QAccessible::Notification);
+    return note;
 }
 
 } // namespace
@@ -84,6 +263,12 @@ void InstallAccessibleControls()
         return;
     installed = true;
     QAccessible::installFactory(OwnControlFactory);
+}
+
+void SetAccessibleRole(QWidget* widget, QAccessible::Role role)
+{
+    InstallAccessibleControls();
+    widget->setProperty(kRoleProperty, static_cast<int>(role));
 }
 
 void NotifyAccessibleState(QObject* control)
@@ -106,4 +291,38 @@ void NotifyAccessibleName(QObject* control)
         return;
     QAccessibleEvent event(control, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+void NotifyAccessibleCurrentItem(QWidget* widget)
+{
+    auto* control = dynamic_cast<AccessibleControl*>(widget);
+    if (!QAccessible::isActive() || !control)
+        return;
+    const int current = control->AccessibleCurrentItem();
+    if (current < 0 || current >= control->AccessibleItemCount())
+        return;
+    QAccessibleInterface* item = Item(widget, control, current);
+    QAccessibleEvent selected(item, QAccessible::Selection);
+    QAccessible::updateAccessibility(&selected);
+    if (widget->hasFocus()) {
+        QAccessibleEvent focused(item, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focused);
+    }
+}
+
+void Announce(QWidget* inWindow, const QString& text)
+{
+    if (!inWindow)
+        return;
+    QWidget* note = StatusNote(inWindow->window());
+    note->setAccessibleName(text);
+    // Shown anew each time, as a notification comes up, also when the text is the one before.
+    note->hide();
+    note->show();
+}
+
+QString LastAnnouncement(const QWidget* inWindow)
+{
+    const QWidget* note = inWindow ? FindStatusNote(inWindow->window()) : nullptr;
+    return note ? note->accessibleName() : QString();
 }

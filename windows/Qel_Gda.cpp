@@ -5,8 +5,10 @@
 #include "core/Edition.h"
 #include "platform/Font.h"
 
+#include "platform/KeyFocus.h"
 #include <QFrame>
 #include <QGuiApplication>
+
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -84,6 +86,8 @@ QPlainTextEdit* MakeMemo(QWidget* parent, const char* name, const QString& text)
     p.setColor(QPalette::Text, Qt::black);
     memo->setPalette(p);
     memo->setPlainText(text);
+    // A click focuses it as ever; the keys bring the caret, to read it line by line.
+    MakeReadableByKeys(*memo);
     return memo;
 }
 
@@ -104,6 +108,7 @@ void TfrmGda::BuildContents()
 {
     Panel1 = MakePanel(this, "Panel1");
     Memo1 = MakeMemo(Panel1, "Memo1", kInstructions);
+    Memo1->setAccessibleName(QStringLiteral("Istruzioni"));
 
     pnlNote = MakePanel(this, "pnlNote");
     lblClick = new QLabel(kClickText, pnlNote);
@@ -117,6 +122,7 @@ void TfrmGda::BuildContents()
     lblClick->setPalette(red);
 
     Memo2 = MakeMemo(pnlNote, "Memo2", kNotes);
+    Memo2->setAccessibleName(QStringLiteral("Note"));
 
     pnlOk = MakePanel(pnlNote, "pnlOk");
     hbOK = new TShadeButton(pnlOk);

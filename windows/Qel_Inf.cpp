@@ -8,6 +8,8 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 
+#include "platform/Accessible.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -57,6 +59,8 @@ void TfrmInf::BuildContents()
     imgLt->setObjectName(QStringLiteral("imgLt"));
     imgLt->move(8, 9);
     imgLt->resize(kJesterWidth, kJesterHeight);
+    SetAccessibleRole(imgLt, QAccessible::Graphic);
+    imgLt->setAccessibleName(QStringLiteral("Testa di giullare, rossa e blu"));
 
     Label1 = MakeLabel(this, "Label1", QStringLiteral("QEL"), MakeFont(QStringLiteral("Times New Roman"), 26),
                        clRed, {76, 3});
@@ -77,6 +81,8 @@ void TfrmInf::BuildContents()
     Image3->setObjectName(QStringLiteral("Image3"));
     Image3->move(16, 120);
     Image3->resize(kYinYangSize, kYinYangSize);
+    SetAccessibleRole(Image3, QAccessible::Graphic);
+    Image3->setAccessibleName(QStringLiteral("Simbolo yin-yang, rosso e blu"));
 
     // Centred in its box; the box widens to the right where the face needs more room than
     // the 145 pixels, so that the line stays whole and starts above "I KING".

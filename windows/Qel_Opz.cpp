@@ -7,8 +7,63 @@
 #include "platform/Image.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+
+TBackImage::TBackImage(QWidget* list, const TfrmOpz& window) : TImage(list), m_window(window)
+{
+    InstallAccessibleControls();
+}
+
+void TBackImage::AddAccessibleState(QAccessible::State& state) const
+{
+    const bool chosen = Tag() == m_window.Tag();
+    state.selectable = true;
+    state.selected = chosen;
+    state.focusable = true;
+    state.focused = chosen && parentWidget() && parentWidget()->hasFocus();
+}
+
+TBackList::TBackList(QWidget* window, const QWidget& frame) : QWidget(window), m_frame(frame)
+{
+    setFocusPolicy(Qt::TabFocus);
+    InstallAccessibleControls();
+}
+
+void TBackList::paintEvent(QPaintEvent*)
+{
+    if (!m_keyFocus.Shown() || !hasFocus())
+        return;
+    TCanvas canvas(this);
+    const QRect around = m_frame.geometry().adjusted(-2, -2, 2, 2);
+    canvas.DrawFocusRect(TRect::From(around));
+}
+
+void TBackList::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_keyFocus.In(this, event))
+        update();
+    // The reader goes on from the list to the back chosen in it.
+    if (!QAccessible::isActive())
+        return;
+    for (auto* image : findChildren<TBackImage*>()) {
+        QAccessible::State state;
+        image->AddAccessibleState(state);
+        if (state.selected) {
+            QAccessibleEvent focus(image, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+void TBackList::focusOutEvent(QFocusEvent* event)
+{
+    if (m_keyFocus.Out(event))
+        update();
+    QWidget::focusOutEvent(event);
+}
 
 void TShapeFrame::paintEvent(QPaintEvent*)
 {
@@ -40,8 +95,12 @@ void TfrmOpz::BuildContents()
         "Dorso 3: un motivo rosso",
         "Dorso 4: un motivo blu scuro",
     };
+    // Over the window's corner, so that the backs keep their places within it.
+    lstD = new TBackList(this, *shpD);
+    lstD->setObjectName(QStringLiteral("lstD"));
+    lstD->setGeometry(0, 0, 348, 115);
     for (int i = 0; i < 4; ++i) {
-        auto* image = new TImage(this);
+        auto* image = new TBackImage(lstD, *this);
         image->setObjectName(QStringLiteral("imgD_%1").arg(i + 1));
         image->setAccessibleName(QString::fromUtf8(descriptions[i]));
         image->SetTag(i + 1);
@@ -67,6 +126,9 @@ void TfrmOpz::BuildContents()
     hbAnnulla->SetKind(TBitBtnKind::bkCancel);
     hbAnnulla->SetCaption(QStringLiteral("Annulla"));
     hbAnnulla->SetCancel(true);
+    SetTabChain({lstD, hbOK, hbAnnulla});
+    // The window opens with OK ready for Enter, as it always did; Tab reaches the backs.
+    hbOK->setFocus();
 
     // Key preview: the window sees the keys whichever of its controls has the focus.
     for (QWidget* child : findChildren<QWidget*>())
@@ -164,4 +226,29 @@ void TfrmOpz::PlaceFrame()
     for (const TImage* image : imgD)
         if (image->Tag() == m_tag)
             shpD->move(image->x() - 5, shpD->y());
+    lstD->update();
+    TellChoice();
+}
+
+void TfrmOpz::TellChoice()
+{
+    if (!QAccessible::isActive() || !isVisible())
+        return;
+    for (TImage* image : imgD) {
+        QAccessible::State changed;
+        changed.selected = true;
+        changed.focused = true;
+        QAccessibleStateChangeEvent event(image, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+    if (m_tag < 1 || m_tag > static_cast<int>(imgD.size()))
+        return;
+    TImage* chosen = imgD[static_cast<std::size_t>(m_tag - 1)];
+    if (lstD->hasFocus()) {
+        QAccessibleEvent focus(chosen, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    } else {
+        // The keys choose wherever the focus is: the choice is said all the same.
+        Announce(this, chosen->accessibleName());
+    }
 }

@@ -1,13 +1,51 @@
 #pragma once
 
+#include "platform/Accessible.h"
 #include "platform/Form.h"
+#include "platform/Image.h"
+#include "platform/KeyFocus.h"
 
 #include <QPixmap>
 
 #include <array>
 
-class TImage;
 class TShadeButton;
+class TfrmOpz;
+
+// One back among the four: read out as an item of the backs' list, chosen or not.
+class TBackImage : public TImage, public AccessibleControl {
+    Q_OBJECT
+public:
+    TBackImage(QWidget* list, const TfrmOpz& window);
+
+    QString AccessibleCaption() const override { return accessibleName(); }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::ListItem; }
+    void AddAccessibleState(QAccessible::State& state) const override;
+
+private:
+    const TfrmOpz& m_window;
+};
+
+// The four backs as one list for the keyboard and a screen reader: Tab reaches it, the keys
+// of the window choose. It lies over the whole row of backs and draws nothing but, while the
+// keys are on it, a dotted line around the chosen back's frame.
+class TBackList : public QWidget, public AccessibleControl {
+    Q_OBJECT
+public:
+    TBackList(QWidget* window, const QWidget& frame);
+
+    QString AccessibleCaption() const override { return QStringLiteral("Dorso delle carte"); }
+    QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    const QWidget& m_frame;
+    KeyFocus m_keyFocus;
+};
 
 // The frame drawn behind the chosen back: red inside a navy outline three pixels wide.
 class TShapeFrame : public QWidget {
@@ -32,6 +70,7 @@ public:
     QPixmap BackPicture(int back) const;
 
     TShapeFrame* shpD = nullptr;
+    TBackList* lstD = nullptr;
     std::array<TImage*, 4> imgD{};
     TShadeButton* hbOK = nullptr;
     TShadeButton* hbAnnulla = nullptr;
@@ -47,6 +86,8 @@ private:
     void FormKeyUp(int key);
     void imgD_1Click(TImage* sender);
     void PlaceFrame();
+    // Tells a screen reader which back is chosen now.
+    void TellChoice();
     // Draws the backs at the window's pixel ratio unless they are drawn at it already.
     void DrawBacks() const;
     mutable qreal m_backsRatio = 0;

@@ -4,13 +4,16 @@
 #include "controls/ShadeBtn.h"
 #include "controls/TabPanel.h"
 #include "core/Edition.h"
+#include "platform/Accessible.h"
 #include "platform/Image.h"
+#include "platform/KeyFocus.h"
 #include "platform/Notebook.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QStringList>
 
 namespace {
 
@@ -169,6 +172,15 @@ QPlainTextEdit* SignMemo(QWidget* page, int number, const SignPage& sign)
 const std::array<unsigned, TfrmSEl::kPageCount> TfrmSEl::kTrigramLines{0b111, 0b000, 0b001, 0b010,
                                                                        0b100, 0b110, 0b101, 0b011};
 
+QString FigureDescription(unsigned lines)
+{
+    // As the figure is read: from the bottom line up.
+    QStringList words;
+    for (int i = 0; i < 3; ++i)
+        words << ((lines & (1u << i)) ? QStringLiteral("intera") : QStringLiteral("spezzata"));
+    return QStringLiteral("Figura di tre linee, dal basso: ") + words.join(QStringLiteral(", "));
+}
+
 QPixmap TrigramPicture(unsigned lines, qreal devicePixelRatio)
 {
     if (devicePixelRatio <= 0)
@@ -246,11 +258,17 @@ void TfrmSEl::BuildContents()
         figure->setObjectName(QStringLiteral("imgSegno_%1").arg(i + 1));
         figure->resize(kTrigramWidth, kTrigramHeight);
         figure->move(19, 31);
+        SetAccessibleRole(figure, QAccessible::Graphic);
+        figure->setAccessibleName(FigureDescription(kTrigramLines.at(static_cast<std::size_t>(i))));
         imgSegno[i] = figure;
     }
     tpSel->SetNotebook(nbSel);
     tpSel->SetTabIndex(0);
     tpSel->SetLoading(false);
+    for (std::size_t i = 0; i < Memo.size(); ++i) {
+        Memo[i]->setAccessibleName(QString::fromUtf8(kPages[i].tab));
+        MakeReadableByKeys(*Memo[i]);
+    }
 
     // Above the notebook, so that it stays in place whatever page is shown.
     Panel1 = new QFrame(this);

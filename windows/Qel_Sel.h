@@ -20,6 +20,8 @@ inline constexpr int kTrigramHeight = 46;
 // bottom line, bit 2 the top one; a set bit is a whole (firm) line, a clear one a line broken
 // in the middle. Drawn at the pixel ratio asked for, on a transparent ground.
 QPixmap TrigramPicture(unsigned lines, qreal devicePixelRatio = 1.0);
+// The same figure in words, for a screen reader.
+QString FigureDescription(unsigned lines);
 
 // The elementary signs window: a reference card with one page for each of the eight
 // three-line signs, chosen by a row of tabs. It is only hidden between uses, so it opens

@@ -54,7 +54,8 @@ TEST(ShadeSpeed, RadioButtonsReleaseTheirSiblingsOnTheirOwnParentOnly)
     EXPECT_TRUE(third->Down()) << "a radio button that is down stays down";
     EXPECT_EQ(c3, 2);
     EXPECT_EQ(c1 + c2 + cOther, 0);
-    EXPECT_EQ(third->focusPolicy(), Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was.
+    EXPECT_EQ(third->focusPolicy(), Qt::TabFocus);
     EXPECT_FALSE(third->hasFocus());
 }
 

@@ -256,7 +256,7 @@ TEST_F(JournalWindow, Layout)
     EXPECT_EQ(g.bbOk->text(), QStringLiteral("OK"));
     EXPECT_EQ(g.bbElimina->text(), QStringLiteral("Elimina"));
     EXPECT_TRUE(g.edGDom->isReadOnly());
-    EXPECT_EQ(g.edGDom->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(g.edGDom->focusPolicy(), Qt::TabFocus) << "Tab reaches the question, a click does not";
     EXPECT_TRUE(g.pnlR->isHidden());
     EXPECT_TRUE(g.gbMuda->isHidden());
     EXPECT_TRUE(g.gbSemi->isHidden());
