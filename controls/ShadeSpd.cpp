@@ -32,9 +32,11 @@ void TShadeSpeed::AddAccessibleState(QAccessible::State& state) const
 
 void TShadeSpeed::SetDown(bool value)
 {
-    if (m_down != value)
-        NotifyAccessibleState(this);
+    const bool changed = m_down != value;
     m_down = value;
+    // Told once the state is the new one: a reader asks for it as it hears of the change.
+    if (changed)
+        NotifyAccessibleState(this);
     if (m_style == TSpeedStyle::ssButton)
         return;
     if (m_style == TSpeedStyle::ssRadio && value && parentWidget()) {
@@ -59,6 +61,7 @@ void TShadeSpeed::Click()
 {
     if (m_style == TSpeedStyle::ssCheck) {
         m_down = !m_down;
+        NotifyAccessibleState(this);
         Changed();
     } else if (m_style == TSpeedStyle::ssRadio) {
         SetDown(true);

@@ -2,6 +2,7 @@
 
 #include <QAccessibleWidget>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -304,10 +305,22 @@ void NotifyAccessibleCurrentItem(QWidget* widget)
     QAccessibleInterface* item = Item(widget, control, current);
     QAccessibleEvent selected(item, QAccessible::Selection);
     QAccessible::updateAccessibility(&selected);
-    if (widget->hasFocus()) {
-        QAccessibleEvent focused(item, QAccessible::Focus);
+    if (widget->hasFocus())
+        NotifyAccessibleFocus(widget, item);
+}
+
+void NotifyAccessibleFocus(QWidget* widget, QAccessibleInterface* item)
+{
+    // After the control's own focus event, which Qt sends once the focus has arrived: the
+    // reader then rests on the item, not on the control around it.
+    const QAccessible::Id id = QAccessible::uniqueId(item);
+    QTimer::singleShot(0, widget, [widget, id] {
+        QAccessibleInterface* now = QAccessible::accessibleInterface(id);
+        if (!now || !widget->hasFocus() || !QAccessible::isActive())
+            return;
+        QAccessibleEvent focused(now, QAccessible::Focus);
         QAccessible::updateAccessibility(&focused);
-    }
+    });
 }
 
 void Announce(QWidget* inWindow, const QString& text)

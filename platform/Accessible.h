@@ -58,6 +58,9 @@ void NotifyAccessibleName(QObject* control);
 // The control's current item changed: the reader hears it chosen, and focused when the
 // control has the focus.
 void NotifyAccessibleCurrentItem(QWidget* control);
+// The reader is told that an item of a focused control (one of its drawn items or a child of
+// it) has the focus.
+void NotifyAccessibleFocus(QWidget* control, QAccessibleInterface* item);
 
 // Says a short text to a screen reader, for a change that moves no focus (the cards dealt, a
 // reading saved): the window's status note takes the text and shows again, as a reader

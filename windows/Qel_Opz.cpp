@@ -51,10 +51,8 @@ void TBackList::focusInEvent(QFocusEvent* event)
     for (auto* image : findChildren<TBackImage*>()) {
         QAccessible::State state;
         image->AddAccessibleState(state);
-        if (state.selected) {
-            QAccessibleEvent focus(image, QAccessible::Focus);
-            QAccessible::updateAccessibility(&focus);
-        }
+        if (state.selected)
+            NotifyAccessibleFocus(this, QAccessible::queryAccessibleInterface(image));
     }
 }
 
@@ -173,7 +171,8 @@ void TfrmOpz::showEvent(QShowEvent* event)
 void TfrmOpz::FormShow()
 {
     DrawBacks();
-    PlaceFrame();
+    // Placed, not chosen: the reader hears the chosen back as the list takes the focus.
+    PlaceFrame(false);
 }
 
 bool TfrmOpz::eventFilter(QObject* watched, QEvent* event)
@@ -221,13 +220,14 @@ void TfrmOpz::imgD_1Click(TImage* sender)
     PlaceFrame();
 }
 
-void TfrmOpz::PlaceFrame()
+void TfrmOpz::PlaceFrame(bool chosen)
 {
     for (const TImage* image : imgD)
         if (image->Tag() == m_tag)
             shpD->move(image->x() - 5, shpD->y());
     lstD->update();
-    TellChoice();
+    if (chosen)
+        TellChoice();
 }
 
 void TfrmOpz::TellChoice()
@@ -245,8 +245,7 @@ void TfrmOpz::TellChoice()
         return;
     TImage* chosen = imgD[static_cast<std::size_t>(m_tag - 1)];
     if (lstD->hasFocus()) {
-        QAccessibleEvent focus(chosen, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
+        NotifyAccessibleFocus(lstD, QAccessible::queryAccessibleInterface(chosen));
     } else {
         // The keys choose wherever the focus is: the choice is said all the same.
         Announce(this, chosen->accessibleName());

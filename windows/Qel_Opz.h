@@ -85,7 +85,8 @@ private:
     void FormShow();
     void FormKeyUp(int key);
     void imgD_1Click(TImage* sender);
-    void PlaceFrame();
+    // chosen: the user chose the back just now, and a screen reader hears it.
+    void PlaceFrame(bool chosen = true);
     // Tells a screen reader which back is chosen now.
     void TellChoice();
     // Draws the backs at the window's pixel ratio unless they are drawn at it already.
