@@ -1,6 +1,8 @@
 #include "platform/Accessible.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QGroupBox>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -121,10 +123,56 @@ QAccessibleInterface* Item(QWidget* widget, AccessibleControl* control, int item
     return QAccessible::accessibleInterface(ids[static_cast<std::size_t>(item)]);
 }
 
-class OwnControlInterface : public QAccessibleWidget {
+// The children a reader finds: those not hidden. A control hidden until its time (a card not
+// dealt, the Mutamento behind the Segno) is not there until it shows.
+QList<QWidget*> ShownChildren(const QWidget* widget)
+{
+    QList<QWidget*> shown;
+    for (QObject* child : widget->children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isWindow() && !w->isHidden())
+            shown << w;
+    }
+    return shown;
+}
+
+// An interface whose child widgets are those shown, after any drawn items of its own.
+class ShownChildrenInterface : public QAccessibleWidget {
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    int childCount() const override { return Items() + static_cast<int>(ShownChildren(widget()).size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0)
+            return nullptr;
+        if (index < Items())
+            return ItemAt(index);
+        const QList<QWidget*> shown = ShownChildren(widget());
+        const int at = index - Items();
+        return at < shown.size() ? QAccessible::queryAccessibleInterface(shown.at(at)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < Items(); ++i)
+            if (child == ItemAt(i))
+                return i;
+        auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        const qsizetype at = w ? ShownChildren(widget()).indexOf(w) : -1;
+        return at < 0 ? -1 : Items() + static_cast<int>(at);
+    }
+
+protected:
+    virtual int Items() const { return 0; }
+    virtual QAccessibleInterface* ItemAt(int) const { return nullptr; }
+};
+
+class OwnControlInterface : public ShownChildrenInterface {
 public:
     OwnControlInterface(QWidget* widget, AccessibleControl* control)
-        : QAccessibleWidget(widget, control->AccessibleRole()), m_control(control)
+        : ShownChildrenInterface(widget, control->AccessibleRole()), m_control(control)
     {
     }
 
@@ -144,26 +192,6 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         m_control->AddAccessibleState(s);
         return s;
-    }
-
-    int childCount() const override { return Items() + QAccessibleWidget::childCount(); }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0)
-            return nullptr;
-        if (index < Items())
-            return Item(widget(), m_control, index);
-        return QAccessibleWidget::child(index - Items());
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (int i = 0; i < Items(); ++i)
-            if (child == Item(widget(), m_control, i))
-                return i;
-        const int index = QAccessibleWidget::indexOfChild(child);
-        return index < 0 ? index : index + Items();
     }
 
     QAccessibleInterface* focusChild() const override
@@ -199,23 +227,64 @@ public:
             m_control->AccessiblePress();
     }
 
-private:
-    int Items() const { return m_control->AccessibleItemCount(); }
+protected:
+    int Items() const override { return m_control->AccessibleItemCount(); }
+    QAccessibleInterface* ItemAt(int index) const override { return Item(widget(), m_control, index); }
 
+private:
     AccessibleControl* m_control;
 };
 
 // A plain widget with the role the windows gave it. A window keeps its title as its name
 // unless it was given one.
-class RoledInterface : public QAccessibleWidget {
+class RoledInterface : public ShownChildrenInterface {
 public:
-    RoledInterface(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    RoledInterface(QWidget* widget, QAccessible::Role role) : ShownChildrenInterface(widget, role) {}
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
             return widget()->accessibleName();
         return QAccessibleWidget::text(t);
+    }
+};
+
+// A group box of the windows: named by its title, its hidden controls left out.
+class GroupInterface : public ShownChildrenInterface {
+public:
+    explicit GroupInterface(QGroupBox* box) : ShownChildrenInterface(box, QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return ShownChildrenInterface::text(t);
+        const QString set = widget()->accessibleName();
+        return set.isEmpty() ? AccessibleText(static_cast<QGroupBox*>(widget())->title()) : set;
+    }
+};
+
+// Tells a reader that a control came into its parent's children or left them, as it shows or
+// hides; a window's own showing and hiding Qt tells itself.
+class ShownChildrenWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::ShowToParent && type != QEvent::HideToParent) || !QAccessible::isActive())
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->isWindow() || !w->parentWidget())
+            return false;
+        // Only a parent that leaves hidden controls out changes its children so.
+        if (!dynamic_cast<ShownChildrenInterface*>(QAccessible::queryAccessibleInterface(w->parentWidget())))
+            return false;
+        QAccessibleEvent changed(w, type == QEvent::ShowToParent ? QAccessible::ObjectCreated
+                                                                 : QAccessible::ObjectDestroyed);
+        QAccessible::updateAccessibility(&changed);
+        return false;
     }
 };
 
@@ -229,6 +298,8 @@ QAccessibleInterface* OwnControlFactory(const QString&, QObject* object)
     const QVariant role = widget->property(kRoleProperty);
     if (role.isValid())
         return new RoledInterface(widget, static_cast<QAccessible::Role>(role.toInt()));
+    if (widget->metaObject() == &QGroupBox::staticMetaObject)
+        return new GroupInterface(static_cast<QGroupBox*>(widget));
     return nullptr;
 }
 
@@ -246,12 +317,13 @@ QWidget* StatusNote(QWidget* window)
     if (QWidget* note = FindStatusNote(window))
         return note;
     auto* note = new QWidget(window);
+    // Before anything asks for its interface, which keeps the role it was made with.
+    SetAccessibleRole(note, QAccessible::Notification);
     note->setObjectName(QLatin1String(kStatusNoteName));
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
     note->setFocusPolicy(Qt::NoFocus);
     note->setGeometry(0, 0, 1, 1);
     note->hide();
-    SetAccessibleRole(note, QAccessible::Notification);
     return note;
 }
 
@@ -264,6 +336,8 @@ void InstallAccessibleControls()
         return;
     installed = true;
     QAccessible::installFactory(OwnControlFactory);
+    if (qApp)
+        qApp->installEventFilter(new ShownChildrenWatcher(qApp));
 }
 
 void SetAccessibleRole(QWidget* widget, QAccessible::Role role)
@@ -329,7 +403,8 @@ void Announce(QWidget* inWindow, const QString& text)
         return;
     QWidget* note = StatusNote(inWindow->window());
     note->setAccessibleName(text);
-    // Shown anew each time, as a notification comes up, also when the text is the one before.
+    // Shown anew each time, as a notification comes up, also when the text is the one before:
+    // a reader speaks a notification as it shows.
     note->hide();
     note->show();
 }

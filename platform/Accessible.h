@@ -63,8 +63,8 @@ void NotifyAccessibleCurrentItem(QWidget* control);
 void NotifyAccessibleFocus(QWidget* control, QAccessibleInterface* item);
 
 // Says a short text to a screen reader, for a change that moves no focus (the cards dealt, a
-// reading saved): the window's status note takes the text and shows again, as a reader
-// expects of a notification. It draws nothing, so the window looks as before.
+// reading saved). Qt 6.4 has no announcement event: the window's status note, a notification
+// that draws nothing, takes the text and shows again, and a reader speaks it as it shows.
 void Announce(QWidget* inWindow, const QString& text);
 // What the window's status note said last; empty before the first announcement.
 QString LastAnnouncement(const QWidget* inWindow);

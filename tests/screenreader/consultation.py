@@ -141,7 +141,8 @@ class Reader:
                 self.focused = self.describe(src)
                 self.focus_log.append(self.focused)
             elif ev.type == "object:state-changed:showing" and ev.detail1 == 1 and \
-                    src.get_role_name() == "notification":
+                    src.get_role() == self.Atspi.Role.NOTIFICATION:
+                # A reader speaks a notification as it shows.
                 self.heard.append(src.get_name())
             elif ev.type == "object:property-change:accessible-name" and self.focused is not None:
                 if src.get_state_set().contains(self.Atspi.StateType.FOCUSED):
@@ -221,49 +222,47 @@ class Consultation:
             fail("the main window never showed")
         subprocess.run(["xdotool", "windowfocus", "--sync", wid[-1]], check=True)
         self.focus_is("text", "Domanda")
-        self.key("ctrl+a")
-        self.type("Il viaggio andra bene")
-        self.key("Return")
-        self.heard("Sei carte coperte")
-
-        # Six cards, each turned from the keyboard and named with its position.
-        self.tab_to("push button", "carta coperta")
-        positions = ["inizio", "secondo", "terzo", "quarto", "quinto", "fine"]
-        for i, position in enumerate(positions):
+        # Dealt until a line moves, so that the Semi and the Mutamento are there to be read; a
+        # reading without one is left with "Finito", which empties the question.
+        for deal in range(8):
+            self.key("ctrl+a")
+            self.type("Il viaggio andra bene")
+            self.key("Return")
+            self.heard_again("Sei carte coperte", deal)
+            moving = self.turn_six(deal)
+            if moving:
+                break
+            self.tab_to("push button", "Finito")
             self.key("space")
-            r.wait(f"card {position} turned", lambda: r.focused[1].startswith(position + ": "))
-            if i < 5:
-                self.key("Right")
-                self.focus_is("push button", "carta coperta")
-        self.heard("Responso. Segno: ")
-        answer = next(h for h in r.heard if h.startswith("Responso."))
-        moving = "Mutamento:" in answer
+            self.focus_is("text", "Domanda")
+        else:
+            fail("eight deals without a moving line")
 
         # Every text of the Segno, each of its six line positions among them.
+        positions = ["inizio", "secondo", "terzo", "quarto", "quinto", "fine"]
         sentenza = self.read_memo("Sentenza del Segno")
         self.tab_to("radio button", "Immagine", back=True)
         self.key("space")
         immagine = self.read_memo("Immagine del Segno")
         if immagine == sentenza:
             fail("the Immagine read as the Sentenza")
-        if moving:
-            self.tab_to("radio button", "Semi", back=True)
+        self.tab_to("radio button", "Semi", back=True)
+        self.key("space")
+        semi = []
+        for position in positions:
+            self.tab_to("radio button", position)
             self.key("space")
-            semi = []
-            for position in positions:
-                self.tab_to("radio button", position)
-                self.key("space")
-                text = self.read_memo_prefix(f"Semi del Segno, {position}")
-                semi.append(text)
-            if len(set(semi)) < 2:
-                fail("the six positions read one text")
-            # The Mutamento and its two texts.
-            self.tab_to("radio button", "Mutamento", back=True)
-            self.key("space")
-            self.read_memo("Sentenza del Mutamento")
-            self.tab_to("radio button", "Immagine", back=True)
-            self.key("space")
-            self.read_memo("Immagine del Mutamento")
+            text = self.read_memo_prefix(f"Semi del Segno, {position}")
+            semi.append(text)
+        if len(set(semi)) < 2:
+            fail("the six positions read one text")
+        # The Mutamento and its two texts.
+        self.tab_to("radio button", "Mutamento", back=True)
+        self.key("space")
+        self.read_memo("Sentenza del Mutamento")
+        self.tab_to("radio button", "Immagine", back=True)
+        self.key("space")
+        self.read_memo("Immagine del Mutamento")
 
         # Saved under a code.
         self.tab_to("push button", "Salva")
@@ -342,6 +341,27 @@ class Consultation:
         self.key("space")
         self.heard("Pronto per una nuova domanda.")
         self.focus_is("text", "Domanda")
+
+    def heard_again(self, part, times):
+        """The announcement heard once more than `times` before."""
+        self.r.wait(f"announcement {times + 1} with {part!r}",
+                    lambda: sum(part in h for h in self.r.heard) > times)
+
+    def turn_six(self, deal):
+        """Six cards, each turned from the keyboard and named with its position; whether a
+        line moves."""
+        r = self.r
+        self.tab_to("push button", "carta coperta")
+        positions = ["inizio", "secondo", "terzo", "quarto", "quinto", "fine"]
+        for i, position in enumerate(positions):
+            self.key("space")
+            r.wait(f"card {position} turned", lambda: r.focused[1].startswith(position + ": "))
+            if i < 5:
+                self.key("Right")
+                self.focus_is("push button", "carta coperta")
+        self.heard_again("Responso. Segno: ", deal)
+        answer = [h for h in r.heard if h.startswith("Responso.")][-1]
+        return "Mutamento:" in answer
 
     def read_memo_prefix(self, prefix):
         f = None
