@@ -1,7 +1,9 @@
 #include "app/QelWindows.h"
 #include "app/Qel_Main.h"
+#include "journal/JournalList.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
+#include "oracle/ReadingView.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
 #include "windows/Qel_Gda.h"
@@ -72,16 +74,88 @@ TEST_F(TabOrder, EveryWindowRunsInReadingOrder)
         ExpectReadingOrder(window);
 }
 
-TEST_F(TabOrder, TheFinishedReadingRunsInReadingOrder)
+// The controls Tab reaches, by object name, in order.
+std::vector<std::string> Names(const std::vector<QWidget*>& stops)
+{
+    std::vector<std::string> names;
+    for (QWidget* w : stops)
+        names.push_back(w->objectName().toStdString());
+    return names;
+}
+
+using Stops = std::vector<std::string>;
+
+// The reading view's order: its groups one by one, each group's text after its buttons, and
+// the Semi positions from "inizio" up, in the order the cards were turned.
+TEST_F(TabOrder, TheReadingRunsGroupByGroupThenItsTexts)
 {
     ShowMain();
-    main().hbQel->Click();
+    const Stops head{"hbHlp", "hbInf", "hbEsc", "hbQel", "edD"};
+    EXPECT_EQ(Names(TabStops(&main())), head) << "before a deal";
+
+    Deal(kMoving);
+    Stops dealt = head;
+    dealt.push_back("img_1");
+    EXPECT_EQ(Names(TabStops(&main())), dealt) << "the row of cards is one stop";
     for (QWidget* slot : main().img)
         Click(slot);
     ASSERT_TRUE(main().Finished());
-    // The reading's buttons are reached, not only the question line.
-    EXPECT_GE(TabStops(&main()).size(), 4u);
-    ExpectReadingOrder(&main());
+
+    TReadingView& view = main().View();
+    const Stops commands{"hbFinito", "hbSalva", "hbStampa"};
+    const auto finished = [&](const Stops& middle) {
+        Stops all{"hbHlp", "hbInf", "hbEsc", "edD", "img_1", "hbSegno", "hbMuta"};
+        all.insert(all.end(), middle.begin(), middle.end());
+        all.insert(all.end(), commands.begin(), commands.end());
+        return all;
+    };
+    // "Dai carte" is disabled while the reading shows.
+    EXPECT_EQ(Names(TabStops(&main())), finished({"hbS_Sen", "hbS_Imm", "hbSem", "mmSegno"}));
+    Click(view.hbSem);
+    EXPECT_EQ(Names(TabStops(&main())),
+              finished({"hbS_Sen", "hbS_Imm", "hbSem", "hsSeme_1", "ShadeSpeed2", "ShadeSpeed3",
+                        "ShadeSpeed4", "ShadeSpeed5", "ShadeSpeed6", "mmSegno"}));
+    Click(view.hbMuta);
+    EXPECT_EQ(Names(TabStops(&main())), finished({"hbM_Sen", "hbM_Imm", "mmMuda"}));
+}
+
+TEST_F(TabOrder, TheJournalRunsFromItsListToTheEntryShown)
+{
+    JournalEntry entry;
+    entry.SavedAt = 739000.5;
+    entry.Question = "viaggio";
+    entry.SignIndex = 26;
+    entry.ChangedIndex = 11;
+    entry.Moving = true;
+    entry.SuitNames = {"Cuori", "Quadri", "Picche", "Quadri", "Fiori", "Picche"};
+    EndProgram();
+    folder.PutJournal({entry});
+    StartProgram();
+    TfrmGiCo& journal = *w.frmGiCo;
+    journal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&journal));
+    EXPECT_EQ(Names(TabStops(&journal)), (Stops{"lstGrn", "bbOk", "bbElimina"})) << "no entry shown yet";
+    QTest::keyClick(journal.lstGrn, Qt::Key_Down);
+    ASSERT_TRUE(journal.pnlR->isVisible()) << "the keys show an entry, as a click does";
+    EXPECT_EQ(Names(TabStops(&journal)),
+              (Stops{"lstGrn", "bbOk", "bbElimina", "edGDom", "sbCode", "sbSeg", "sbSegno", "sbMuda",
+                     "sbS_Sen", "sbS_Imm", "sbSem", "mmSegno"}));
+    journal.hide();
+}
+
+TEST_F(TabOrder, TheDialogsRunThroughEverythingTheyShow)
+{
+    const std::pair<QWidget*, Stops> windows[] = {
+        {w.frmOpz, {"lstD", "hbOK", "hbAnnulla"}}, {w.frmCode, {"edCode", "hbOK", "hbAnnulla"}},
+        {w.frmGda, {"Memo1", "Memo2", "hbOK"}},    {w.frmInf, {"hbOk"}},
+        {w.frmSEl, {"tpSel", "Memo1", "hbOk"}},
+    };
+    for (const auto& [window, stops] : windows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_EQ(Names(TabStops(window)), stops) << window->objectName().toStdString();
+        window->hide();
+    }
 }
 
 } // namespace
