@@ -226,6 +226,7 @@ void TfrmGiCo::RewriteJournal(const std::vector<std::size_t>& lines)
     if (m_journal.Busy())
         return;
     bbElimina->setEnabled(false);
+    m_deleting = lines.size();
     m_journal.Delete(lines, this, [this](const JournalOutcome& outcome) { Deleted(outcome); });
 }
 
@@ -245,6 +246,9 @@ void TfrmGiCo::Deleted(const JournalOutcome& outcome)
     const QString path = m_journal.Path();
     switch (outcome.write) {
     case JournalWriteStatus::Written:
+        // The list changes under the focus without a word of its own.
+        Announce(this, m_deleting == 1 ? QStringLiteral("Registrazione eliminata.")
+                                       : QStringLiteral("Registrazioni eliminate."));
         break;
     case JournalWriteStatus::WriteError:
         ShowWarning(JournalMessage(path, "Errore nella scrittura."));

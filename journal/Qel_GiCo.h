@@ -127,4 +127,5 @@ private:
     TextBlock m_block{};
     TSignView* m_view = nullptr;
     std::optional<JournalEntry> m_shown;
+    std::size_t m_deleting = 0; // entries the deletion under way removes
 };

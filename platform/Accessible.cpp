@@ -298,7 +298,9 @@ QAccessibleInterface* OwnControlFactory(const QString&, QObject* object)
     const QVariant role = widget->property(kRoleProperty);
     if (role.isValid())
         return new RoledInterface(widget, static_cast<QAccessible::Role>(role.toInt()));
-    if (widget->metaObject() == &QGroupBox::staticMetaObject)
+    // Qt's own reads a checkable group box as the check box it also is.
+    if (widget->metaObject() == &QGroupBox::staticMetaObject &&
+        !static_cast<QGroupBox*>(widget)->isCheckable())
         return new GroupInterface(static_cast<QGroupBox*>(widget));
     return nullptr;
 }

@@ -116,6 +116,7 @@ class Reader:
         self.Atspi = Atspi
         self.ctx = GLib.MainContext.default()
         self.focused = None  # (role, name, text)
+        self.focused_object = None
         self.focus_log = []
         self.heard = []
         self.listener = Atspi.EventListener.new(self.event)
@@ -139,6 +140,7 @@ class Reader:
             src = ev.source
             if ev.type == "object:state-changed:focused" and ev.detail1 == 1:
                 self.focused = self.describe(src)
+                self.focused_object = src
                 self.focus_log.append(self.focused)
             elif ev.type == "object:state-changed:showing" and ev.detail1 == 1 and \
                     src.get_role() == self.Atspi.Role.NOTIFICATION:
@@ -301,8 +303,11 @@ class Consultation:
         self.tab_to("push button", "Elimina")
         self.key("space")
         self.focus_is("push button", "Sì")
+        # The question is a message the reader finds in an alert of its own.
+        self.expect_alert("Eliminare la registrazione..")
         self.key("Return")
         r.wait("the journal emptied", lambda: not os.path.exists(self.parts.journal))
+        self.heard("Registrazione eliminata.")
         self.key("Escape")
         self.focus_is("push button", "Stampa")
 
@@ -341,6 +346,24 @@ class Consultation:
         self.key("space")
         self.heard("Pronto per una nuova domanda.")
         self.focus_is("text", "Domanda")
+
+    def expect_alert(self, text):
+        """The focused object sits in an alert that shows the text."""
+        obj = self.r.focused_object
+        while obj is not None and obj.get_role() not in (self.r.Atspi.Role.ALERT, self.r.Atspi.Role.DIALOG):
+            obj = obj.get_parent()
+        if obj is None or obj.get_role() != self.r.Atspi.Role.ALERT:
+            fail(f"the message {text!r} is not in an alert")
+
+        def labels(o, depth=0):
+            found = [o.get_name() or ""] + [self.r.text_of(o)]
+            for i in range(o.get_child_count() if depth < 4 else 0):
+                c = o.get_child_at_index(i)
+                if c is not None:
+                    found += labels(c, depth + 1)
+            return found
+        if not any(text in label for label in labels(obj)):
+            fail(f"the alert does not show {text!r}")
 
     def heard_again(self, part, times):
         """The announcement heard once more than `times` before."""
