@@ -117,9 +117,12 @@ QAccessibleInterface* Item(QWidget* widget, AccessibleControl* control, int item
                 QAccessible::deleteAccessibleInterface(id);
             ItemIds().erase(found);
         });
+    // Qt's registry owns each from here; the control's end deletes it there.
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
     while (static_cast<int>(ids.size()) <= item)
         ids.push_back(QAccessible::registerAccessibleInterface(
             new ItemInterface(widget, control, static_cast<int>(ids.size()))));
+    // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
     return QAccessible::accessibleInterface(ids[static_cast<std::size_t>(item)]);
 }
 
