@@ -112,23 +112,15 @@ void TShadeSpeed::paintEvent(QPaintEvent*)
 
 void TShadeSpeed::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        event->accept();
-        if (isEnabled())
-            Click();
-        return;
-    }
     const auto sameGroup = [this](const QWidget* w) {
         const auto* b = qobject_cast<const TShadeSpeed*>(w);
         return b && m_style == TSpeedStyle::ssRadio && b->m_style == TSpeedStyle::ssRadio;
     };
-    if (plain && MoveFocusInGroup(this, key, sameGroup)) {
+    if (ButtonKey(
+            this, event, [this] { Click(); }, sameGroup))
         event->accept();
-        return;
-    }
-    TShadeFace::keyPressEvent(event);
+    else
+        TShadeFace::keyPressEvent(event);
 }
 
 // The mark comes and goes with the next paint: a focus that passes through on its way

@@ -327,23 +327,15 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 
 void TSpeedButton::keyPressEvent(QKeyEvent* event)
 {
-    const int key = event->key();
-    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        event->accept();
-        if (isEnabled())
-            Press();
-        return;
-    }
     const auto sameGroup = [this](const QWidget* w) {
         const auto* b = qobject_cast<const TSpeedButton*>(w);
         return b && m_groupIndex != 0 && b->m_groupIndex == m_groupIndex;
     };
-    if (plain && MoveFocusInGroup(this, key, sameGroup)) {
+    if (ButtonKey(
+            this, event, [this] { Press(); }, sameGroup))
         event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    else
+        QWidget::keyPressEvent(event);
 }
 
 // The mark comes and goes with the next paint: a focus that passes through on its way

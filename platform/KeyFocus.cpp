@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -122,6 +123,20 @@ bool MoveFocusInGroup(QWidget* from, int key, const std::function<bool(const QWi
         return false;
     best->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+bool ButtonKey(QWidget* button, const QKeyEvent* event, const std::function<void()>& press,
+               const std::function<bool(const QWidget*)>& inGroup)
+{
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (button->isEnabled())
+            press();
+        return true;
+    }
+    return MoveFocusInGroup(button, key, inGroup);
 }
 
 TFocusMark::TFocusMark(QWidget* target, int margin, int line)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QFocusEvent;
+class QKeyEvent;
 
 // Whether a control shows that it has the keyboard focus: only once a key has brought the
 // focus there (Tab, an arrow, a window opened or closed by a key), so that a window used with
@@ -28,6 +29,11 @@ private:
 // member of the group in the arrow's direction. False when the key is no arrow or no member
 // lies that way.
 bool MoveFocusInGroup(QWidget* from, int key, const std::function<bool(const QWidget*)>& inGroup);
+
+// The keys of a button that a click does not focus: Space and Enter press it (when it is
+// enabled), the arrows go through its group. True when the key was the button's.
+bool ButtonKey(QWidget* button, const QKeyEvent* event, const std::function<void()>& press,
+               const std::function<bool(const QWidget*)>& inGroup);
 
 // A frame in the program's own navy drawn around a control that shows no focus of its own
 // (a card, a text), while the keyboard focus is on it by a key. It is painted on the

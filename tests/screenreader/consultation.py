@@ -193,16 +193,20 @@ class Consultation:
         self.r.wait(f"the focus on {role} {name!r}", test, seconds)
         return self.r.focused
 
-    def tab_to(self, role, name, limit=40, back=False):
+    def tab_until(self, what, test, back=False, limit=40):
+        """Tab (or Shift+Tab) until the focused object passes the test."""
         for _ in range(limit):
             f = self.r.focused
-            if f and f[0] == role and f[1] == name:
+            if f and test(f):
                 return f
             before = len(self.r.focus_log)
             self.key("shift+Tab" if back else "Tab")
             self.r.wait("the focus moving", lambda: len(self.r.focus_log) > before, 5)
         went = [f[:2] for f in self.r.focus_log[-12:]]
-        fail(f"Tab never reached {role} {name!r}; it went through {went}")
+        fail(f"Tab never reached {what}; it went through {went}")
+
+    def tab_to(self, role, name, back=False):
+        return self.tab_until(f"{role} {name!r}", lambda f: f[0] == role and f[1] == name, back)
 
     def heard(self, part):
         self.r.wait(f"an announcement with {part!r}", lambda: any(part in h for h in self.r.heard))
@@ -387,16 +391,8 @@ class Consultation:
         return "Mutamento:" in answer
 
     def read_memo_prefix(self, prefix):
-        f = None
-        for _ in range(40):
-            f = self.r.focused
-            if f and f[0] == "text" and f[1].startswith(prefix):
-                break
-            before = len(self.r.focus_log)
-            self.key("Tab")
-            self.r.wait("the focus moving", lambda: len(self.r.focus_log) > before, 5)
-        else:
-            fail(f"Tab never reached the text {prefix!r}")
+        """As read_memo, for a text whose name goes on after the prefix; back to its button."""
+        f = self.tab_until(f"the text {prefix!r}", lambda f: f[0] == "text" and f[1].startswith(prefix))
         if not f[2].strip():
             fail(f"the text {f[1]!r} took the focus without its text")
         self.texts_reached.append((f[1], f[2]))

@@ -146,14 +146,7 @@ TEST(AccessibilityOfTheJournal, EveryControlOfTheJournalWindowIsReadable)
 {
     ProgramWindows p;
     p.folder.PutBook(kShippedBook);
-    JournalEntry entry;
-    entry.SavedAt = 739000.5;
-    entry.Question = "viaggio";
-    entry.SignIndex = 26;
-    entry.ChangedIndex = 11;
-    entry.Moving = true;
-    entry.SuitNames = {"Cuori", "Quadri", "Picche", "Quadri", "Fiori", "Picche"};
-    p.folder.PutJournal({entry});
+    p.folder.PutJournal({SavedJourney()});
     p.StartProgram();
     TfrmGiCo& journal = *p.w.frmGiCo;
     journal.show();

@@ -121,15 +121,8 @@ TEST_F(TabOrder, TheReadingRunsGroupByGroupThenItsTexts)
 
 TEST_F(TabOrder, TheJournalRunsFromItsListToTheEntryShown)
 {
-    JournalEntry entry;
-    entry.SavedAt = 739000.5;
-    entry.Question = "viaggio";
-    entry.SignIndex = 26;
-    entry.ChangedIndex = 11;
-    entry.Moving = true;
-    entry.SuitNames = {"Cuori", "Quadri", "Picche", "Quadri", "Fiori", "Picche"};
     EndProgram();
-    folder.PutJournal({entry});
+    folder.PutJournal({SavedJourney()});
     StartProgram();
     TfrmGiCo& journal = *w.frmGiCo;
     journal.show();

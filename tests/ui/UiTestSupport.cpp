@@ -272,6 +272,18 @@ FileSizeLimit::~FileSizeLimit()
     ::setrlimit(RLIMIT_FSIZE, &m_old);
 }
 
+JournalEntry SavedJourney()
+{
+    JournalEntry entry;
+    entry.SavedAt = 739000.5;
+    entry.Question = "viaggio";
+    entry.SignIndex = 26;
+    entry.ChangedIndex = 11;
+    entry.Moving = true;
+    entry.SuitNames = {"Cuori", "Quadri", "Picche", "Quadri", "Fiori", "Picche"};
+    return entry;
+}
+
 Reading FinishedReading()
 {
     Reading r;

@@ -124,6 +124,10 @@ constexpr Card Of(Suit suit, int rank)
 // moving.
 Reading FinishedReading();
 
+// An entry as a save leaves it in the file: the question "viaggio" in clear, Segno 26 and
+// Mutamento 11, lines moving.
+JournalEntry SavedJourney();
+
 // Two moving lines (Cuori at position 0, Fiori at 4), four still ones: lines 0,1,0,1,1,0 from
 // the bottom, section [27], sign 47; after the change 1,1,0,1,0,0, section [12], sign 54.
 inline const std::vector<Card> kMoving{Of(Suit::Cuori, 0),  Of(Suit::Quadri, 1), Of(Suit::Picche, 2),
