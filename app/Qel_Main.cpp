@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QWindow>
 
 namespace {
