@@ -317,10 +317,9 @@ QWidget* FindStatusNote(const QWidget* window)
     return nullptr;
 }
 
-QWidget* StatusNote(QWidget* window)
+// Made hidden, shown by the first announcement.
+QWidget* MakeStatusNote(QWidget* window)
 {
-    if (QWidget* note = FindStatusNote(window))
-        return note;
     auto* note = new QWidget(window);
     // Before anything asks for its interface, which keeps the role it was made with.
     SetAccessibleRole(note, QAccessible::Notification);
@@ -406,12 +405,21 @@ void Announce(QWidget* inWindow, const QString& text)
 {
     if (!inWindow)
         return;
-    QWidget* note = StatusNote(inWindow->window());
+    QWidget* window = inWindow->window();
+    QWidget* note = FindStatusNote(window);
+    const bool first = !note;
+    if (first)
+        note = MakeStatusNote(window);
     note->setAccessibleName(text);
-    // Shown anew each time, as a notification comes up, also when the text is the one before:
-    // a reader speaks a notification as it shows.
-    note->hide();
-    note->show();
+    // A reader speaks a notification as it shows. The note shows once, then is told as shown
+    // anew at each announcement, also of the text before: it stays where it is, so that
+    // nothing is laid out or painted for it.
+    if (first) {
+        note->show();
+    } else if (QAccessible::isActive()) {
+        QAccessibleEvent shown(note, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
 }
 
 QString LastAnnouncement(const QWidget* inWindow)

@@ -140,7 +140,7 @@ bool ButtonKey(QWidget* button, const QKeyEvent* event, const std::function<void
 }
 
 TFocusMark::TFocusMark(QWidget* target, int margin, int line)
-    : QObject(target->parentWidget()), m_target(target), m_margin(margin), m_line(line)
+    : QObject(target), m_target(target), m_margin(margin), m_line(line)
 {
     target->installEventFilter(this);
     if (QWidget* parent = target->parentWidget())

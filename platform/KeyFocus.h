@@ -42,8 +42,8 @@ bool ButtonKey(QWidget* button, const QKeyEvent* event, const std::function<void
 // be read line by line, and only then: a click shows the text as it always did.
 class TFocusMark : public QObject {
 public:
-    // margin: how far the frame stands out from the control; line: its width. The control's
-    // parent owns the mark.
+    // margin: how far the frame stands out from the control; line: its width. The control
+    // owns the mark.
     TFocusMark(QWidget* target, int margin, int line);
 
     bool Shown() const { return m_shown; }
