@@ -2,8 +2,8 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <memory>
 #include <type_traits>
 
@@ -113,10 +113,6 @@ struct IppFree {
     }
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The queue of a destination that may name one of its instances ("queue/instance").
 std::string QueueOf(const std::string& destination)
 {
@@ -166,8 +162,6 @@ CupsHandover::CupsHandover(CupsJobRequest request, std::function<void()> onEnd)
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
         Fail(std::string("no thread: ") + error.what());
-        if (!m_request.document.empty())
-            ::unlink(m_request.document.c_str());
         m_result = HandoverResult::Failed;
     }
 }
@@ -239,8 +233,6 @@ void CupsHandover::Run()
     if (!Cups().loaded) {
         Fail("cannot load libcups");
         result = HandoverResult::Failed;
-        if (!m_request.document.empty())
-            ::unlink(m_request.document.c_str());
     } else if (m_request.cancelJob > 0) {
         CancelInQueue(m_request.cancelJob);
     } else {
@@ -248,8 +240,9 @@ void CupsHandover::Run()
         // A job that will not print whole is not left waiting in the queue.
         if (result != HandoverResult::HandedOver && m_jobId.load() > 0)
             CancelInQueue(m_jobId.load());
-        ::unlink(m_request.document.c_str());
     }
+    // The question on it goes with the handover.
+    std::string().swap(m_request.pdf);
     m_result = result;
     if (m_onEnd)
         m_onEnd();
@@ -291,23 +284,16 @@ HandoverResult CupsHandover::Send()
     if (m_cancel.load())
         return HandoverResult::Cancelled;
 
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(m_request.document.c_str(), "rb"));
-    if (!file)
-        return stopped("cannot read the document");
     if (Cups().cupsStartDocument(http.get(), queue.c_str(), jobId, m_request.title.c_str(), CUPS_FORMAT_PDF,
                                  1) != HTTP_STATUS_CONTINUE)
         return stopped(LastError("start document"));
-    char buffer[65536];
-    for (;;) {
+    // In pieces, so that a cancellation is seen between them.
+    constexpr std::size_t kPiece = 65536;
+    for (std::size_t at = 0; at < m_request.pdf.size(); at += kPiece) {
         if (m_cancel.load())
             return HandoverResult::Cancelled;
-        const std::size_t read = std::fread(buffer, 1, sizeof buffer, file.get());
-        if (read == 0) {
-            if (std::ferror(file.get()))
-                return stopped("cannot read the document");
-            break;
-        }
-        if (Cups().cupsWriteRequestData(http.get(), buffer, read) != HTTP_STATUS_CONTINUE)
+        const std::size_t size = std::min(kPiece, m_request.pdf.size() - at);
+        if (Cups().cupsWriteRequestData(http.get(), m_request.pdf.data() + at, size) != HTTP_STATUS_CONTINUE)
             return stopped(LastError("send document"));
     }
     if (Cups().cupsFinishDocument(http.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)

@@ -21,7 +21,7 @@ enum class HandoverResult {
 struct CupsJobRequest {
     std::string destination; // a queue, or "queue/instance"
     std::string title;       // the job's name in the queue
-    std::string document;    // a PDF file, removed once the handover ends
+    std::string pdf;         // the document itself: it is never written to a file
     std::vector<std::pair<std::string, std::string>> options;
     // Set instead of a document: only cancel this job of the destination.
     int cancelJob = 0;

@@ -4,13 +4,13 @@
 #include "platform/PrintFile.h"
 #include "platform/ProgramDirectory.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
 #include <QRandomGenerator>
-#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -40,6 +40,11 @@ QString ReserveSpoolName(const QString& target)
 
 // A document written to the end closes with the end-of-file mark; a full disk or a file size
 // limit leaves it short of that.
+bool WrittenWhole(const QByteArray& pdf)
+{
+    return pdf.size() >= 5 && pdf.right(64).contains("%%EOF");
+}
+
 bool WrittenWhole(const QString& path)
 {
     QFile file(path);
@@ -48,7 +53,7 @@ bool WrittenWhole(const QString& path)
     const qint64 tail = std::min<qint64>(file.size(), 64);
     if (!file.seek(file.size() - tail))
         return false;
-    return file.read(tail).contains("%%EOF");
+    return WrittenWhole(file.read(tail));
 }
 
 // A job handed over when the program is left still gets this long to reach its queue.
@@ -112,9 +117,8 @@ TPrinter::~TPrinter()
         m_aborted = true;
         m_canvas.reset();
         m_render.reset();
+        m_document.reset();
         ForgetSpool(true);
-        if (!m_document.isEmpty())
-            QFile::remove(m_document);
     }
     if (m_handover) {
         m_handover->GiveUpWithin(m_aborted ? std::chrono::seconds(0) : kHandoverOnExit);
@@ -177,10 +181,8 @@ bool TPrinter::BeginDoc()
     if (!m_canvas->Painter().isActive()) {
         m_canvas.reset();
         m_render.reset();
+        m_document.reset();
         ForgetSpool(true);
-        if (!m_document.isEmpty())
-            QFile::remove(m_document);
-        m_document.clear();
         return false;
     }
     m_ended = false;
@@ -192,16 +194,16 @@ bool TPrinter::BeginDoc()
 
 bool TPrinter::BeginQueueDoc()
 {
-    // Private to the user, as the question on it is.
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/qel-XXXXXX.pdf"));
-    file.setAutoRemove(false);
-    if (!file.open())
+    // Drawn in memory and sent from there: no copy of the question is ever on disk, so none is
+    // left behind when the program is killed during a job.
+    m_document = std::make_unique<QBuffer>();
+    if (!m_document->open(QIODevice::WriteOnly)) {
+        m_document.reset();
         return false;
-    m_document = file.fileName();
-    file.close();
+    }
     // A writer, not a second printer: a new printer asks the print system for its default,
     // which would hold the window up while the spooler is slow.
-    m_render = std::make_unique<QPdfWriter>(m_document);
+    m_render = std::make_unique<QPdfWriter>(m_document.get());
     m_render->setResolution(kResolution);
     // The queue's paper and printable area, as the device knows them.
     QPageLayout layout = Dev().pageLayout();
@@ -272,14 +274,13 @@ bool TPrinter::EndDoc(std::function<void(JobEnd)> onEnd)
 bool TPrinter::EndQueueDoc(bool ended)
 {
     m_render.reset();
-    const QString document = std::exchange(m_document, QString());
+    QByteArray document = m_document ? std::move(m_document->buffer()) : QByteArray();
+    m_document.reset();
     if (m_aborted) {
-        QFile::remove(document);
         Finish(JobEnd::Aborted);
         return true;
     }
     if (!ended || !WrittenWhole(document)) {
-        QFile::remove(document);
         m_lastError = QStringLiteral("the document could not be written whole");
         Finish(JobEnd::Failed);
         return false;
@@ -288,7 +289,7 @@ bool TPrinter::EndQueueDoc(bool ended)
     CupsJobRequest request;
     request.destination = m_destination.toStdString();
     request.title = Dev().docName().toStdString();
-    request.document = QFile::encodeName(document).toStdString();
+    request.pdf.assign(document.constData(), static_cast<std::size_t>(document.size()));
     request.options = JobOptions(Dev());
     m_handover = std::make_unique<CupsHandover>(std::move(request), [this] {
         QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CupsHandover;
+class QBuffer;
 class QPagedPaintDevice;
 class QPdfWriter;
 
@@ -28,7 +29,7 @@ enum class JobEnd { HandedOver, Failed, Aborted };
 // Output to a file is written beside the file under a passing name and put in its place only
 // when the job ends well: an aborted or failed job leaves an earlier file as it was.
 //
-// A job for a print queue is drawn into a PDF of its own, which EndDoc hands to the print system
+// A job for a print queue is drawn into a PDF in memory, which EndDoc hands to the print system
 // on a thread of its own: the windows go on answering while a slow spooler takes it, Abort()
 // stops it at any moment (a job the queue already has is cancelled there), and every failure
 // of the print system is reported as the job's end.
@@ -124,7 +125,7 @@ private:
     QString m_target; // the file the user chose, while a job writes beside it
     QString m_real;   // the file it stands for
     QString m_spool;
-    QString m_document;
+    std::unique_ptr<QBuffer> m_document; // a queue's job, as m_render draws it
     QString m_destination;
     QString m_lastError;
     QString m_refusal;

@@ -14,12 +14,14 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,34 @@ TEST_F(PrintQueue, NoWhileTheSpoolerIsStuckPrintsOnceItAnswers)
     ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
     EXPECT_EQ(main().Caption(), QString());
     EXPECT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+}
+
+// A program killed while its job waits for the spooler leaves no copy of the question: the
+// job is never on disk on its way, only in memory.
+TEST_F(PrintQueue, AJobWaitingForTheSpoolerLeavesNoFileBehind)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto leftInTemp = [&] {
+        return QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    };
+    Finish(kAllMoving);
+    cups.Pause();
+    main().mnuStampa->trigger();
+    ASSERT_TRUE(printer().HandingOver());
+    QTest::qWait(300);
+    EXPECT_EQ(leftInTemp(), QStringList()) << "while the job waits for the spooler";
+
+    cups.Resume();
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_EQ(leftInTemp(), QStringList());
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
 }
 
 TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
