@@ -343,6 +343,7 @@ void TfrmQel::BuildMenu()
     connect(mnuI, &QAction::triggered, this, &TfrmQel::mnuIClick);
     connect(mnuE, &QAction::triggered, this, &TfrmQel::mnuEClick);
     connect(&m_printer, &TPrinter::JobEnded, this, &TfrmQel::PrintEnded);
+    connect(&m_printer, &TPrinter::Idle, this, &TfrmQel::ShowPrintCommands);
 
     // The keyboard's way to the menu besides the Menu key: it opens at the control in use.
     auto* menuKey = new QAction(this);
@@ -532,11 +533,10 @@ void TfrmQel::ShowReading()
     hbQel->setEnabled(false);
     m_view->ShowReading();
     hbSalva->setEnabled(true);
-    // The button prints what the menu's "Stampa" prints, and only while the reading shows.
-    hbStampa->setEnabled(true);
     pnlManoL->show();
     pnlR->show();
-    mnuStampa->setEnabled(true);
+    // The button prints what the menu's "Stampa" prints, and only while the reading shows.
+    ShowPrintCommands();
     QString answer = QStringLiteral("Responso. Segno: ") + m_view->gbSegno->title();
     answer += m_reading.moving ? QStringLiteral(". Mutamento: ") + m_view->gbMuta->title() + QLatin1Char('.')
                                : QStringLiteral(". Nessuna linea muta.");
@@ -630,7 +630,18 @@ void TfrmQel::contextMenuEvent(QContextMenuEvent* event)
 
 void TfrmQel::popOpzPopup()
 {
-    mnuStampa->setEnabled(Finished());
+    ShowPrintCommands();
+}
+
+void TfrmQel::ShowPrintCommands()
+{
+    // While a job runs, a stopped one winding down too, neither command could act: they say
+    // so rather than look ready and do nothing.
+    const bool idle = !m_printer.Printing();
+    mnuStampa->setEnabled(Finished() && idle);
+    Imposta->setEnabled(idle);
+    if (hbStampa)
+        hbStampa->setEnabled(Finished() && idle);
 }
 
 void TfrmQel::mnuGClick()
@@ -692,6 +703,7 @@ void TfrmQel::hbStampaClick()
     // A job for a queue keeps the caption until it gets there or is stopped (PrintEnded).
     if (!m_printer.HandingOver())
         SetCaption(m_savedCaption);
+    ShowPrintCommands();
 }
 
 void TfrmQel::PrintEnded(JobEnd end)

@@ -144,6 +144,8 @@ private:
     void mnuStampaClick();
     void PrintEnded(JobEnd end);
     void popOpzPopup();
+    // "Stampa" (menu and button) and "Imposta...", as the reading and the printer allow.
+    void ShowPrintCommands();
     void mnuGClick();
     void mnuSClick();
     void mnuMClick();

@@ -92,6 +92,8 @@ const CupsLibrary& Cups()
 // How often a wait on the server looks whether it should go on.
 constexpr double kPollSeconds = 0.2;
 constexpr int kConnectMilliseconds = 30000;
+// How often the end of a handover looks at its deadline.
+constexpr std::chrono::milliseconds kDeadlinePoll{10};
 // Taking a job back is worth a short wait, even on the way out of the program.
 constexpr std::chrono::seconds kCancelInQueueWait{2};
 
@@ -168,8 +170,15 @@ CupsHandover::CupsHandover(CupsJobRequest request, std::function<void()> onEnd)
 
 CupsHandover::~CupsHandover()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    // Opening the connection has a timeout of its own, which no deadline shortens: once the
+    // deadline has passed the opening is called off, as Cancel() calls it off.
+    while (!Ended() && Now() < m_giveUpAt.load())
+        std::this_thread::sleep_for(kDeadlinePoll);
+    if (!Ended())
+        std::atomic_ref<int>(m_connectCancel).store(1);
+    m_thread.join();
 }
 
 std::string CupsHandover::Error() const

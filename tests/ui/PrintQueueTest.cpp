@@ -26,6 +26,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kJobMsec = 60000;
@@ -211,6 +219,11 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
     EXPECT_EQ(yes.Text(), QStringLiteral("Interrompere la Stampa.."));
     EXPECT_EQ(main().Caption(), QString()) << "the caption back at once";
     EXPECT_FALSE(printer().HandingOver());
+    // The stopped job winds down: the commands that cannot act meanwhile say so.
+    ASSERT_TRUE(printer().Printing());
+    EXPECT_FALSE(main().mnuStampa->isEnabled());
+    EXPECT_FALSE(main().Imposta->isEnabled());
+    EXPECT_FALSE(main().hbStampa->isEnabled());
 
     // A second Esc while the job winds down leaves the program running, and the window answers.
     main().activateWindow();
@@ -222,6 +235,7 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
 
     cups.Resume();
     ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec));
+    EXPECT_TRUE(main().Imposta->isEnabled()) << "back once nothing runs";
     ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec)) << cups.LogTail().toStdString();
     QTest::qWait(1000);
     EXPECT_TRUE(cups.OutputPdfs().isEmpty()) << "a page came out after Sì";
@@ -316,6 +330,76 @@ TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
     }
     EXPECT_LT(clock.elapsed(), 8000) << "the program's end waited for a stopped spooler";
     cups.Resume();
+}
+
+// A print server on the loopback whose queue of connections is full: the kernel then drops
+// every new attempt, so that a connection to it neither opens nor fails until it times out, as
+// with a server too busy to answer.
+class FullServer {
+public:
+    FullServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        // Never taken: they fill the queue.
+        for (int i = 0; i < 8; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), size);
+            m_queued.push_back(client);
+        }
+    }
+    ~FullServer()
+    {
+        for (int fd : m_queued)
+            ::close(fd);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    FullServer(const FullServer&) = delete;
+    FullServer& operator=(const FullServer&) = delete;
+
+    // As CUPS_SERVER takes it; empty when the server could not be made.
+    QByteArray Server() const
+    {
+        return m_port ? QByteArray("127.0.0.1:") + QByteArray::number(m_port) : QByteArray();
+    }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    std::vector<int> m_queued;
+};
+
+TEST(PrinterExit, AConnectionThatNeverOpensEndsByTheDeadline)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    FullServer full;
+    ASSERT_FALSE(full.Server().isEmpty());
+    QElapsedTimer clock;
+    {
+        TPrinter printer;
+        printer.Device().setPrinterName(cups.Queue());
+        ASSERT_TRUE(printer.BeginDoc());
+        printer.Canvas().TextOut(100, 100, QStringLiteral("una pagina"));
+        // The job's connection goes to the full server; the fixture gives its own back as it ends.
+        qputenv("CUPS_SERVER", full.Server());
+        ASSERT_TRUE(printer.EndDoc()) << printer.LastError().toStdString();
+        QTest::qWait(300);
+        ASSERT_TRUE(printer.HandingOver()) << "the connection is still being opened";
+        clock.start();
+    }
+    // The end gives a job three seconds to get to its queue.
+    EXPECT_LT(clock.elapsed(), 6000) << "the program's end waited for the connection's own timeout";
+    qputenv("CUPS_SERVER", QFile::encodeName(cups.Socket()));
 }
 
 TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
