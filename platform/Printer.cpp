@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QPrinterInfo>
 #include <QRandomGenerator>
 
 #include <filesystem>
@@ -143,6 +144,20 @@ QPagedPaintDevice& TPrinter::Target() const
     return Dev();
 }
 
+void TPrinter::AdoptDefaultQueue()
+{
+    QPrinter& device = Dev();
+    const bool queue = device.outputFormat() == QPrinter::NativeFormat && !device.printerName().isEmpty();
+    const bool file = device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty();
+    if (queue || file)
+        return;
+    // Made while the print system had no queue, the device has no destination at all, and
+    // would never learn of a queue added since: the server's default is taken now.
+    const QString name = QPrinterInfo::defaultPrinterName();
+    if (!name.isEmpty())
+        device.setPrinterName(name);
+}
+
 bool TPrinter::ToQueue() const
 {
     return Dev().outputFormat() == QPrinter::NativeFormat && !Dev().printerName().isEmpty() &&
@@ -171,6 +186,7 @@ bool TPrinter::BeginDoc()
     m_aborted = false;
     m_endKept = false;
     m_onEnd = {};
+    AdoptDefaultQueue();
     if (ToQueue()) {
         if (!BeginQueueDoc())
             return false;

@@ -102,6 +102,8 @@ private:
     QPrinter& Dev() const;
     // The device the running job draws on.
     QPagedPaintDevice& Target() const;
+    // A device with neither a queue nor a file to print to takes the server's default queue.
+    void AdoptDefaultQueue();
     bool ToQueue() const;
     void RunAbortCallback();
     void ForgetSpool(bool remove);

@@ -205,6 +205,11 @@ QString PrivateCups::Start()
         QThread::msleep(50);
     }
 
+    return AddTheQueue();
+}
+
+QString PrivateCups::AddTheQueue() const
+{
     QString output;
     if (!Run(QStringLiteral("lpadmin"),
              {QStringLiteral("-p"), m_queue, QStringLiteral("-E"), QStringLiteral("-v"),
@@ -216,6 +221,12 @@ QString PrivateCups::Start()
     if (!Run(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_queue}, &output))
         return QStringLiteral("lpadmin could not make %1 the default: %2").arg(m_queue, output.trimmed());
     return {};
+}
+
+bool PrivateCups::AddQueue()
+{
+    m_error = AddTheQueue();
+    return m_error.isEmpty();
 }
 
 QString PrivateCups::SpawnDaemon()

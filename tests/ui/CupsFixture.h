@@ -37,8 +37,10 @@ public:
     // The queue refuses new jobs (cupsreject) or takes them again (cupsaccept).
     bool Reject();
     bool Accept();
-    // The queue deleted, as an administrator would while the program runs.
+    // The queue deleted, as an administrator would while the program runs, and added again as
+    // the server's default; Error() says why it could not be.
     bool RemoveQueue();
+    bool AddQueue();
 
     struct Job {
         int id = 0;
@@ -62,6 +64,7 @@ private:
     // What went wrong, empty once the queue is the server's default.
     QString Start();
     QString SpawnDaemon();
+    QString AddTheQueue() const;
     void StopDaemon();
     // A CUPS command run against this server; false when it failed or did not end in msec.
     bool Run(const QString& program, const QStringList& arguments, QString* output = nullptr,

@@ -402,6 +402,42 @@ TEST(PrinterExit, AConnectionThatNeverOpensEndsByTheDeadline)
     qputenv("CUPS_SERVER", QFile::encodeName(cups.Socket()));
 }
 
+// The program started while the server has no queue; the user cancels the setup, prints, and
+// then prints again once an administrator has added a queue.
+TEST(PrintWithoutAQueue, AnnullaInImpostaLeavesTheNextPrintsAlone)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    ASSERT_TRUE(cups.RemoveQueue());
+    ProgramWindows p;
+    p.folder.PutBook(kShippedBook);
+    p.StartProgram();
+    p.ShowMain();
+    {
+        ModalScript cancel{[](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); }};
+        p.main().Imposta->trigger();
+        EXPECT_TRUE(cancel.Done());
+    }
+    p.Finish(kAllMoving);
+    {
+        ModalScript error{Press(QStringLiteral("OK"))};
+        p.main().mnuStampa->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return error.Done(); }, 10000));
+        EXPECT_TRUE(error.Text().startsWith(QStringLiteral("Errore Stampante")))
+            << error.Text().toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Printer().Printing(); }, 10000));
+    EXPECT_EQ(p.main().Caption(), QString()) << "the caption back after the error";
+
+    ASSERT_TRUE(cups.AddQueue()) << cups.Error().toStdString();
+    ModalScript none;
+    p.main().mnuStampa->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Printer().Printing(); }, kJobMsec));
+    EXPECT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_TRUE(none.Seen().empty()) << none.Text().toStdString();
+    p.EndProgram();
+}
+
 TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
 {
     struct Seen {
