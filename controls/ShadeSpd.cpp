@@ -123,18 +123,14 @@ void TShadeSpeed::keyPressEvent(QKeyEvent* event)
         TShadeFace::keyPressEvent(event);
 }
 
-// The mark comes and goes with the next paint: a focus that passes through on its way
-// elsewhere, as when a panel hides, never shows.
 void TShadeSpeed::focusInEvent(QFocusEvent* event)
 {
     TShadeFace::focusInEvent(event);
-    if (m_keyFocus.In(this, event))
-        update();
+    m_keyFocus.Track(this, event);
 }
 
 void TShadeSpeed::focusOutEvent(QFocusEvent* event)
 {
-    if (m_keyFocus.Out(event))
-        update();
+    m_keyFocus.Track(this, event);
     TShadeFace::focusOutEvent(event);
 }

@@ -338,19 +338,15 @@ void TSpeedButton::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
 }
 
-// The mark comes and goes with the next paint: a focus that passes through on its way
-// elsewhere, as when a panel hides, never shows.
 void TSpeedButton::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_keyFocus.In(this, event))
-        update();
+    m_keyFocus.Track(this, event);
 }
 
 void TSpeedButton::focusOutEvent(QFocusEvent* event)
 {
-    if (m_keyFocus.Out(event))
-        update();
+    m_keyFocus.Track(this, event);
     QWidget::focusOutEvent(event);
 }
 

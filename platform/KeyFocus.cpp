@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -31,13 +30,12 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
             m_key = true;
         else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             m_key = false;
-        (void)watched;
         return false;
     }
 
@@ -56,14 +54,9 @@ bool ByKey(Qt::FocusReason reason)
 bool KeyFocus::In(const QWidget* control, const QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
-    bool shown = false;
-    if (!control->hasFocus() || reason == Qt::MouseFocusReason)
-        shown = false;
-    else if (ByKey(reason))
-        shown = true;
-    else
-        // A window opening, coming back, or a program placing the focus: shown when a key led there.
-        shown = LastInput::Key();
+    // A window opening, coming back, or a program placing the focus: shown when a key led there.
+    const bool shown =
+        control->hasFocus() && reason != Qt::MouseFocusReason && (ByKey(reason) || LastInput::Key());
     const bool changed = shown != m_shown;
     m_shown = shown;
     return changed;
@@ -77,6 +70,13 @@ bool KeyFocus::Out(const QFocusEvent* event)
         return false;
     m_shown = false;
     return true;
+}
+
+void KeyFocus::Track(QWidget* control, const QFocusEvent* event)
+{
+    const bool changed = event->type() == QEvent::FocusIn ? In(control, event) : Out(event);
+    if (changed)
+        control->update();
 }
 
 bool MoveFocusInGroup(QWidget* from, int key, const std::function<bool(const QWidget*)>& inGroup)
@@ -214,14 +214,7 @@ void TFocusMark::ShowCaret(bool show)
         text->setTextInteractionFlags(flags);
 }
 
-void MakeReadableByKeys(QPlainTextEdit& text)
-{
-    if (text.focusPolicy() == Qt::NoFocus)
-        text.setFocusPolicy(Qt::TabFocus);
-    new TFocusMark(&text, 2, 2);
-}
-
-void MakeReadableByKeys(QLineEdit& text)
+void MakeReadableByKeys(QWidget& text)
 {
     if (text.focusPolicy() == Qt::NoFocus)
         text.setFocusPolicy(Qt::TabFocus);

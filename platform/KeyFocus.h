@@ -19,6 +19,10 @@ public:
     // one is not taken for a key.
     bool In(const QWidget* control, const QFocusEvent* event);
     bool Out(const QFocusEvent* event);
+    // Both, for a control that draws the mark itself: from its focusInEvent or focusOutEvent,
+    // it is repainted at the next paint when the look changed, so that a focus passing through
+    // on its way elsewhere (as when a panel hides) never shows.
+    void Track(QWidget* control, const QFocusEvent* event);
     bool Shown() const { return m_shown; }
 
 private:
@@ -64,14 +68,10 @@ private:
     QRect m_painted; // where the frame was last asked to be drawn
 };
 
-class QPlainTextEdit;
-class QLineEdit;
-
-// A read-only text that the keyboard reads line by line, with the mark around it while the
-// keys are there. One that takes no focus yet becomes one that Tab reaches and a click does
-// not; one that a click focuses keeps that.
-void MakeReadableByKeys(QPlainTextEdit& text);
-void MakeReadableByKeys(QLineEdit& text);
+// A read-only text (a memo or a one-line edit) that the keyboard reads line by line, with the
+// mark around it while the keys are there. One that takes no focus yet becomes one that Tab
+// reaches and a click does not; one that a click focuses keeps that.
+void MakeReadableByKeys(QWidget& text);
 
 // The order Tab goes through the controls: each after the one before it in the list. Tab
 // skips those that are hidden, disabled or take no focus at the time.
