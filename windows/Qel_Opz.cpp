@@ -18,14 +18,14 @@ TBackImage::TBackImage(QWidget* list, const TfrmOpz& window) : TImage(list), m_w
 
 void TBackImage::AddAccessibleState(QAccessible::State& state) const
 {
-    const bool chosen = Tag() == m_window.Tag();
+    const bool chosen = m_window.ChosenImage() == this;
     state.selectable = true;
     state.selected = chosen;
     state.focusable = true;
     state.focused = chosen && parentWidget() && parentWidget()->hasFocus();
 }
 
-TBackList::TBackList(QWidget* window, const QWidget& frame) : QWidget(window), m_frame(frame)
+TBackList::TBackList(TfrmOpz& window) : QWidget(&window), m_window(window)
 {
     setFocusPolicy(Qt::TabFocus);
     InstallAccessibleControls();
@@ -36,30 +36,22 @@ void TBackList::paintEvent(QPaintEvent*)
     if (!m_keyFocus.Shown() || !hasFocus())
         return;
     TCanvas canvas(this);
-    const QRect around = m_frame.geometry().adjusted(-2, -2, 2, 2);
+    const QRect around = m_window.shpD->geometry().adjusted(-2, -2, 2, 2);
     canvas.DrawFocusRect(TRect::From(around));
 }
 
 void TBackList::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
-    if (m_keyFocus.In(this, event))
-        update();
+    m_keyFocus.Track(this, event);
     // The reader goes on from the list to the back chosen in it.
-    if (!QAccessible::isActive())
-        return;
-    for (auto* image : findChildren<TBackImage*>()) {
-        QAccessible::State state;
-        image->AddAccessibleState(state);
-        if (state.selected)
-            NotifyAccessibleFocus(this, QAccessible::queryAccessibleInterface(image));
-    }
+    if (TImage* chosen = m_window.ChosenImage(); chosen && QAccessible::isActive())
+        NotifyAccessibleFocus(this, QAccessible::queryAccessibleInterface(chosen));
 }
 
 void TBackList::focusOutEvent(QFocusEvent* event)
 {
-    if (m_keyFocus.Out(event))
-        update();
+    m_keyFocus.Track(this, event);
     QWidget::focusOutEvent(event);
 }
 
@@ -94,7 +86,7 @@ void TfrmOpz::BuildContents()
         "Dorso 4: un motivo blu scuro",
     };
     // Over the window's corner, so that the backs keep their places within it.
-    lstD = new TBackList(this, *shpD);
+    lstD = new TBackList(*this);
     lstD->setObjectName(QStringLiteral("lstD"));
     lstD->setGeometry(0, 0, 348, 115);
     for (int i = 0; i < 4; ++i) {
@@ -155,6 +147,13 @@ QPixmap TfrmOpz::BackPicture(int back) const
         return {};
     DrawBacks();
     return m_backs[static_cast<std::size_t>(back - 1)];
+}
+
+TImage* TfrmOpz::ChosenImage() const
+{
+    if (m_tag < 1 || m_tag > static_cast<int>(imgD.size()))
+        return nullptr;
+    return imgD[static_cast<std::size_t>(m_tag - 1)];
 }
 
 void TfrmOpz::FormCreate()
@@ -222,9 +221,9 @@ void TfrmOpz::imgD_1Click(TImage* sender)
 
 void TfrmOpz::PlaceFrame(bool chosen)
 {
-    for (const TImage* image : imgD)
-        if (image->Tag() == m_tag)
-            shpD->move(image->x() - 5, shpD->y());
+    // Outside 1 to 4 the frame stays where it is.
+    if (const TImage* image = ChosenImage())
+        shpD->move(image->x() - 5, shpD->y());
     lstD->update();
     if (chosen)
         TellChoice();
@@ -241,9 +240,9 @@ void TfrmOpz::TellChoice()
         QAccessibleStateChangeEvent event(image, changed);
         QAccessible::updateAccessibility(&event);
     }
-    if (m_tag < 1 || m_tag > static_cast<int>(imgD.size()))
+    TImage* chosen = ChosenImage();
+    if (!chosen)
         return;
-    TImage* chosen = imgD[static_cast<std::size_t>(m_tag - 1)];
     if (lstD->hasFocus()) {
         NotifyAccessibleFocus(lstD, QAccessible::queryAccessibleInterface(chosen));
     } else {

@@ -32,7 +32,7 @@ private:
 class TBackList : public QWidget, public AccessibleControl {
     Q_OBJECT
 public:
-    TBackList(QWidget* window, const QWidget& frame);
+    explicit TBackList(TfrmOpz& window);
 
     QString AccessibleCaption() const override { return QStringLiteral("Dorso delle carte"); }
     QAccessible::Role AccessibleRole() const override { return QAccessible::List; }
@@ -43,7 +43,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    const QWidget& m_frame;
+    const TfrmOpz& m_window;
     KeyFocus m_keyFocus;
 };
 
@@ -68,6 +68,9 @@ public:
     void SetTag(int tag) { m_tag = tag; }
     // The picture of the back numbered back (1 to 4); a null picture outside that range.
     QPixmap BackPicture(int back) const;
+    // The image of the chosen back; none while the Tag is outside 1 to 4 or before the window
+    // has its controls.
+    TImage* ChosenImage() const;
 
     TShapeFrame* shpD = nullptr;
     TBackList* lstD = nullptr;
