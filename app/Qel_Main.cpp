@@ -404,7 +404,7 @@ void TfrmQel::hbQelClick()
     DealBacks(m_windows.frmOpz ? m_windows.frmOpz->BackPicture(m_windows.frmOpz->Tag()) : QPixmap());
     StartDeal(m_reading);
     m_view->ResetRecordedViews();
-    mnuStampa->setEnabled(false);
+    ShowPrintCommands();
     Announce(this, QStringLiteral("Sei carte coperte: girale una alla volta, nell'ordine che vuoi."));
 }
 
@@ -553,8 +553,7 @@ void TfrmQel::hbFinitoClick()
     m_view->Finish();
     edD->setFocus();
     hbQel->setEnabled(true);
-    mnuStampa->setEnabled(false);
-    hbStampa->setEnabled(false);
+    ShowPrintCommands();
     Announce(this, QStringLiteral("Pronto per una nuova domanda."));
 }
 
