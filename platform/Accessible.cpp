@@ -201,7 +201,7 @@ public:
     {
         const int current = m_control->AccessibleCurrentItem();
         if (widget()->hasFocus() && current >= 0 && current < Items())
-            return Item(widget(), m_control, current);
+            return ItemAt(current);
         return QAccessibleWidget::focusChild();
     }
 
@@ -210,7 +210,7 @@ public:
         const QPoint local = widget()->mapFromGlobal(QPoint(x, y));
         for (int i = 0; i < Items(); ++i)
             if (m_control->AccessibleItemRect(i).contains(local))
-                return Item(widget(), m_control, i);
+                return ItemAt(i);
         return QAccessibleWidget::childAt(x, y);
     }
 

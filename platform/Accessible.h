@@ -64,7 +64,8 @@ void NotifyAccessibleFocus(QWidget* control, QAccessibleInterface* item);
 
 // Says a short text to a screen reader, for a change that moves no focus (the cards dealt, a
 // reading saved). Qt 6.4 has no announcement event: the window's status note, a notification
-// that draws nothing, takes the text and shows again, and a reader speaks it as it shows.
+// that draws nothing, takes the text and is told as shown anew, and a reader speaks a
+// notification as it shows.
 void Announce(QWidget* inWindow, const QString& text);
 // What the window's status note said last; empty before the first announcement.
 QString LastAnnouncement(const QWidget* inWindow);
