@@ -316,34 +316,29 @@ class Consultation:
         self.focus_is("push button", "Stampa")
 
         # The other windows, opened and left from the keyboard.
-        self.key("alt+s")
-        self.tab_to("page tab", "il Creativo")
-        self.key("Right")
-        self.focus_is("page tab", "il Ricettivo")
-        self.tab_to("text", "il Ricettivo")
-        self.key("Escape")
-        self.focus_is("push button", "Stampa")
-        self.key("alt+m")
-        self.tab_to("list item", "Dorso 1: un castello su una collina sotto la luna, di notte")
-        self.key("Right")
-        self.focus_is("list item", "Dorso 2: una palma su una spiaggia sotto il sole")
-        self.key("Escape")
-        self.focus_is("push button", "Stampa")
-        self.key("F1")
-        self.tab_to("text", "Note")
-        self.key("Escape")
-        self.focus_is("push button", "Stampa")
-        self.key("alt+i")
-        self.focus_is("push button", "OK")
-        self.key("Return")
-        self.focus_is("push button", "Stampa")
+        def signs():
+            self.tab_to("page tab", "il Creativo")
+            self.key("Right")
+            self.focus_is("page tab", "il Ricettivo")
+            self.tab_to("text", "il Ricettivo")
+
+        def backs():
+            self.tab_to("list item", "Dorso 1: un castello su una collina sotto la luna, di notte")
+            self.key("Right")
+            self.focus_is("list item", "Dorso 2: una palma su una spiaggia sotto il sole")
+
+        self.visit("alt+s", signs)
+        self.visit("alt+m", backs)
+        self.visit("F1", lambda: self.tab_to("text", "Note"))
+        self.visit("alt+i", lambda: self.focus_is("push button", "OK"), leave="Return")
+
         # The menu from the keyboard, and left again.
-        self.key("shift+F10")
-        self.r.pump(0.3)
-        self.key("Down")
-        self.focus_is("menu item")
-        self.key("Escape")
-        self.focus_is("push button", "Stampa")
+        def menu():
+            self.r.pump(0.3)
+            self.key("Down")
+            self.focus_is("menu item")
+
+        self.visit("shift+F10", menu)
 
         # Finished: the window is ready for the next question.
         self.tab_to("push button", "Finito")
@@ -368,6 +363,15 @@ class Consultation:
             return found
         if not any(text in label for label in labels(obj)):
             fail(f"the alert does not show {text!r}")
+
+    def visit(self, key, inside, leave="Escape"):
+        """Opens a window by its key, does what `inside` does there, leaves it by `leave` and is
+        back where the focus was."""
+        back = self.r.focused[:2]
+        self.key(key)
+        inside()
+        self.key(leave)
+        self.focus_is(*back)
 
     def heard_again(self, part, times):
         """The announcement heard once more than `times` before."""
