@@ -11,7 +11,6 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/KeyFocus.h"
-#include "platform/PrinterSetup.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
 #include "platform/TypedText.h"
@@ -344,6 +343,8 @@ void TfrmQel::BuildMenu()
     connect(mnuE, &QAction::triggered, this, &TfrmQel::mnuEClick);
     connect(&m_printer, &TPrinter::JobEnded, this, &TfrmQel::PrintEnded);
     connect(&m_printer, &TPrinter::Idle, this, &TfrmQel::ShowPrintCommands);
+    // The reading did not come out on paper after all: the user can print it again.
+    connect(&m_printer, &TPrinter::JobFailedInQueue, this, [] { ShowMessage(QStringLiteral("Errore Stampante")); });
 
     // The keyboard's way to the menu besides the Menu key: it opens at the control in use.
     auto* menuKey = new QAction(this);
@@ -636,7 +637,7 @@ void TfrmQel::ShowPrintCommands()
 {
     // While a job runs, a stopped one winding down too, neither command could act: they say
     // so rather than look ready and do nothing.
-    const bool idle = !m_printer.Printing();
+    const bool idle = !m_printer.Busy();
     mnuStampa->setEnabled(Finished() && idle);
     Imposta->setEnabled(idle);
     if (hbStampa)
@@ -684,7 +685,7 @@ PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel
 void TfrmQel::hbStampaClick()
 {
     // One job at a time: the user can reach this again while a job goes to its queue.
-    if (m_printer.Printing())
+    if (m_printer.Busy())
         return;
     m_savedCaption = Caption();
     SetCaption(QStringLiteral("in Stampa... Premi <Esc> per Interrompere"));
@@ -698,10 +699,16 @@ void TfrmQel::hbStampaClick()
     reading.moving = m_reading.moving;
     reading.suitNames = m_reading.suitNames;
     Announce(this, QStringLiteral("Stampa in corso."));
-    PrintReading(m_printer, m_book, reading, QDateTime::currentDateTime());
-    // A job for a queue keeps the caption until it gets there or is stopped (PrintEnded).
-    if (!m_printer.HandingOver())
-        SetCaption(m_savedCaption);
+    // The print system is asked in the background where the job goes and on what paper; the
+    // reading, as it was at the command, is drawn once that is known. A job stopped meanwhile
+    // is never drawn.
+    m_printer.Prepare([this, reading, now = QDateTime::currentDateTime()] {
+        PrintReading(m_printer, m_book, reading, now);
+        // A job for a queue keeps the caption until it gets there or is stopped (PrintEnded).
+        if (!m_printer.HandingOver())
+            SetCaption(m_savedCaption);
+        ShowPrintCommands();
+    });
     ShowPrintCommands();
 }
 
@@ -725,10 +732,12 @@ void TfrmQel::mnuStampaClick()
 void TfrmQel::ImpostaClick()
 {
     // The device cannot change under a running job.
-    if (m_printer.Printing())
+    if (m_printer.Busy())
         return;
-    // The printer and settings chosen here are the ones the next printout uses.
-    ExecutePrinterSetup(m_printer.Device(), this);
+    // The printer and settings chosen here are the ones the next printout uses. The dialog
+    // opens once the print system has answered, the window going on meanwhile.
+    m_printer.Setup(this);
+    ShowPrintCommands();
 }
 
 void TfrmQel::mnuAClick()

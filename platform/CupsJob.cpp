@@ -3,6 +3,9 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
 #include <csignal>
 #include <memory>
 #include <type_traits>
@@ -42,6 +45,9 @@ struct CupsLibrary {
     decltype(&::cupsWriteRequestData) cupsWriteRequestData = nullptr;
     decltype(&::cupsFinishDocument) cupsFinishDocument = nullptr;
     decltype(&::cupsCancelJob2) cupsCancelJob2 = nullptr;
+    decltype(&::ippAddStrings) ippAddStrings = nullptr;
+    decltype(&::ippGetString) ippGetString = nullptr;
+    decltype(&::ippGetCollection) ippGetCollection = nullptr;
 };
 
 CupsLibrary LoadCups()
@@ -78,6 +84,9 @@ CupsLibrary LoadCups()
     Load(lib.cupsWriteRequestData, "cupsWriteRequestData");
     Load(lib.cupsFinishDocument, "cupsFinishDocument");
     Load(lib.cupsCancelJob2, "cupsCancelJob2");
+    Load(lib.ippAddStrings, "ippAddStrings");
+    Load(lib.ippGetString, "ippGetString");
+    Load(lib.ippGetCollection, "ippGetCollection");
     // Kept for the rest of the run: its functions may be running on a job's thread.
     lib.loaded = all;
     return lib;
@@ -91,11 +100,13 @@ const CupsLibrary& Cups()
 
 // How often a wait on the server looks whether it should go on.
 constexpr double kPollSeconds = 0.2;
-constexpr int kConnectMilliseconds = 30000;
-// How often the end of a handover looks at its deadline.
+constexpr std::chrono::milliseconds kConnectWait{30000};
+// How often the end of a task looks at its deadline.
 constexpr std::chrono::milliseconds kDeadlinePoll{10};
 // Taking a job back is worth a short wait, even on the way out of the program.
 constexpr std::chrono::seconds kCancelInQueueWait{2};
+// How often a followed job is asked after.
+constexpr std::chrono::milliseconds kWatchPoll{500};
 
 struct HttpCloser {
     // Only a loaded library made one; the test is for the analyser, which cannot see that.
@@ -114,6 +125,7 @@ struct IppFree {
             Cups().ippDelete(ipp);
     }
 };
+using Ipp = std::unique_ptr<ipp_t, IppFree>;
 
 // The queue of a destination that may name one of its instances ("queue/instance").
 std::string QueueOf(const std::string& destination)
@@ -127,53 +139,182 @@ std::string LastError(const char* step)
     return std::string(step) + ": " + (text ? text : "?");
 }
 
+std::string PrinterUri(const std::string& queue)
+{
+    char uri[HTTP_MAX_URI];
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
+                            "/printers/%s", queue.c_str());
+    return uri;
+}
+
+ipp_t* NewRequest(ipp_op_t operation)
+{
+    ipp_t* request = Cups().ippNewRequest(operation);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                        Cups().cupsUser());
+    return request;
+}
+
+void AskFor(ipp_t* request, std::initializer_list<const char*> attributes)
+{
+    const std::vector<const char*> names(attributes);
+    Cups().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                         static_cast<int>(names.size()), nullptr, names.data());
+}
+
+// Only answers the server gave without an error count.
+Ipp Ask(http_t* http, ipp_t* request, const std::string& resource)
+{
+    Ipp response(Cups().cupsDoRequest(http, request, resource.c_str()));
+    if (response && Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING)
+        response.reset();
+    return response;
+}
+
+int IntegerOf(ipp_t* ipp, const char* name, ipp_tag_t tag = IPP_TAG_INTEGER)
+{
+    ipp_attribute_t* attribute = ipp ? Cups().ippFindAttribute(ipp, name, tag) : nullptr;
+    return attribute ? Cups().ippGetInteger(attribute, 0) : -1;
+}
+
+std::string StringOf(ipp_t* ipp, const char* name, ipp_tag_t tag)
+{
+    ipp_attribute_t* attribute = ipp ? Cups().ippFindAttribute(ipp, name, tag) : nullptr;
+    const char* text = attribute ? Cups().ippGetString(attribute, 0, nullptr) : nullptr;
+    return text ? text : std::string();
+}
+
+ipp_t* CollectionOf(ipp_t* ipp, const char* name)
+{
+    ipp_attribute_t* attribute = ipp ? Cups().ippFindAttribute(ipp, name, IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    return attribute ? Cups().ippGetCollection(attribute, 0) : nullptr;
+}
+
 // Create-Job on the given connection alone: cupsCreateJob first looks the destination up, on
 // connections of libcups's own whose waits nothing can cut short.
 int CreateJob(http_t* http, const std::string& queue, const std::string& title, int optionCount,
               cups_option_t* options)
 {
-    char uri[HTTP_MAX_URI];
-    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
-                            Cups().ippPort(), "/printers/%s", queue.c_str());
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                        Cups().cupsUser());
+    ipp_t* request = NewRequest(IPP_OP_CREATE_JOB);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                        PrinterUri(queue).c_str());
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
     Cups().cupsEncodeOptions2(request, optionCount, options, IPP_TAG_OPERATION);
     Cups().cupsEncodeOptions2(request, optionCount, options, IPP_TAG_JOB);
-    const std::string resource = "/printers/" + queue;
-    const std::unique_ptr<ipp_t, IppFree> response(Cups().cupsDoRequest(http, request, resource.c_str()));
-    if (!response || Cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING)
-        return 0;
-    ipp_attribute_t* id = Cups().ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER);
-    return id ? Cups().ippGetInteger(id, 0) : 0;
+    const Ipp response = Ask(http, request, "/printers/" + queue);
+    const int id = IntegerOf(response.get(), "job-id");
+    return id > 0 ? id : 0;
 }
 
-int KeepWaitingCallback(http_t* /*http*/, void* handover)
+// The job's state, 0 when the server did not say.
+int JobState(http_t* http, int jobId)
 {
-    return static_cast<const CupsHandover*>(handover)->KeepWaiting() ? 1 : 0;
+    char uri[HTTP_MAX_URI];
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
+                            jobId);
+    ipp_t* request = NewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    AskFor(request, {"job-state"});
+    const Ipp response = Ask(http, request, "/");
+    return std::max(IntegerOf(response.get(), "job-state", IPP_TAG_ENUM), 0);
+}
+
+// The default a user set for themselves, as every CUPS program takes it: the environment,
+// then their own lpoptions, then the machine's; empty when none is set.
+std::string UserDefault()
+{
+    for (const char* name : {"LPDEST", "PRINTER"}) {
+        const char* value = std::getenv(name);
+        // "lp" is the old default that shells set; CUPS ignores it too.
+        if (value && *value && std::string_view(value) != "lp")
+            return value;
+    }
+    std::vector<std::string> files;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        files.push_back(std::string(home) + "/.cups/lpoptions");
+    const char* root = std::getenv("CUPS_SERVERROOT");
+    files.push_back(std::string(root && *root ? root : "/etc/cups") + "/lpoptions");
+    for (const std::string& path : files) {
+        std::ifstream file(path);
+        std::string line;
+        while (std::getline(file, line)) {
+            // "Default queue[/instance] option=value ..."
+            if (line.rfind("Default ", 0) != 0)
+                continue;
+            const std::size_t start = line.find_first_not_of(' ', 8);
+            if (start == std::string::npos)
+                continue;
+            return line.substr(start, line.find(' ', start) - start);
+        }
+    }
+    return {};
+}
+
+// The size a paper's name carries at its end ("na_letter_8.5x11in", "iso_a4_210x297mm").
+CupsPaper PaperOfKeyword(const std::string& keyword)
+{
+    CupsPaper paper;
+    paper.keyword = keyword;
+    const std::size_t last = keyword.rfind('_');
+    if (last == std::string::npos || keyword.size() < last + 4)
+        return paper;
+    const std::string_view size = std::string_view(keyword).substr(last + 1);
+    const std::string_view unit = size.substr(size.size() - 2);
+    const double scale = unit == "in" ? 2540.0 : unit == "mm" ? 100.0 : 0.0;
+    const std::size_t cross = size.find('x');
+    if (scale == 0 || cross == std::string_view::npos)
+        return paper;
+    // Not strtod: the user's locale may write its decimals with a comma.
+    double width = 0;
+    double height = 0;
+    const char* const begin = size.data();
+    const auto w = std::from_chars(begin, begin + cross, width);
+    const auto h = std::from_chars(begin + cross + 1, begin + size.size() - 2, height);
+    if (w.ec != std::errc() || h.ec != std::errc() || !(width > 0 && width < 10000) ||
+        !(height > 0 && height < 10000))
+        return paper;
+    paper.width = static_cast<int>(width * scale + 0.5);
+    paper.height = static_cast<int>(height * scale + 0.5);
+    return paper;
+}
+
+int KeepWaitingCallback(http_t* /*http*/, void* task)
+{
+    return static_cast<const CupsTask*>(task)->KeepWaiting() ? 1 : 0;
+}
+
+// A connection of the task's own, whose every wait asks KeepWaiting: libcups's own connections
+// wait as long as they like.
+http_t* Connect(const CupsTask& task, int* cancel, std::chrono::milliseconds within)
+{
+    http_t* http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                                       Cups().cupsEncryption(), 1, static_cast<int>(within.count()), cancel);
+    if (http)
+        Cups().httpSetTimeout(http, kPollSeconds, &KeepWaitingCallback, const_cast<CupsTask*>(&task));
+    return http;
 }
 
 } // namespace
 
-CupsHandover::CupsHandover(CupsJobRequest request, std::function<void()> onEnd)
+CupsTask::CupsTask(CupsJobRequest request, std::function<void()> onEnd)
     : m_request(std::move(request)), m_onEnd(std::move(onEnd)), m_giveUpAt(INT64_MAX)
 {
+    if (m_request.kind == CupsTaskKind::WatchJob)
+        GiveUpWithin(kWatchTime);
     try {
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
         Fail(std::string("no thread: ") + error.what());
-        m_result = HandoverResult::Failed;
+        m_result = CupsResult::Failed;
     }
 }
 
-CupsHandover::~CupsHandover()
+CupsTask::~CupsTask()
 {
     if (!m_thread.joinable())
         return;
-    // Opening the connection has a timeout of its own, which no deadline shortens: once the
-    // deadline has passed the opening is called off, as Cancel() calls it off.
+    // Opening the connection has a timeout of its own: once the deadline has passed the opening
+    // is called off, as Cancel() calls it off.
     while (!Ended() && Now() < m_giveUpAt.load())
         std::this_thread::sleep_for(kDeadlinePoll);
     if (!Ended())
@@ -181,20 +322,20 @@ CupsHandover::~CupsHandover()
     m_thread.join();
 }
 
-std::string CupsHandover::Error() const
+std::string CupsTask::Error() const
 {
     std::lock_guard lock(m_errorLock);
     return m_error;
 }
 
-void CupsHandover::Cancel()
+void CupsTask::Cancel()
 {
     m_cancel = true;
     std::atomic_ref<int>(m_connectCancel).store(1);
     GiveUpWithin(kCancelWait);
 }
 
-void CupsHandover::GiveUpWithin(std::chrono::milliseconds delay)
+void CupsTask::GiveUpWithin(std::chrono::milliseconds delay)
 {
     const std::int64_t at = Now() + std::chrono::duration_cast<std::chrono::nanoseconds>(delay).count();
     std::int64_t current = m_giveUpAt.load();
@@ -204,17 +345,20 @@ void CupsHandover::GiveUpWithin(std::chrono::milliseconds delay)
         std::atomic_ref<int>(m_connectCancel).store(1);
 }
 
-std::int64_t CupsHandover::Now()
+std::int64_t CupsTask::Now()
 {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-bool CupsHandover::KeepWaiting() const
+bool CupsTask::KeepWaiting() const
 {
-    if (Now() >= m_giveUpAt.load())
+    if (Now() >= m_giveUpAt.load()) {
+        if (!m_cancel.load())
+            m_unanswered = true;
         return false;
+    }
     if (!m_cancel.load())
         return true;
     // A job the server is creating gets its id, so that it can be cancelled rather than left
@@ -223,14 +367,30 @@ bool CupsHandover::KeepWaiting() const
     return stage == Stage::Creating || stage == Stage::CancellingJob;
 }
 
-void CupsHandover::Fail(const std::string& what)
+void CupsTask::Fail(const std::string& what)
 {
     std::lock_guard lock(m_errorLock);
     if (m_error.empty())
         m_error = what;
 }
 
-void CupsHandover::Run()
+std::chrono::milliseconds CupsTask::ConnectWait() const
+{
+    // Opening a connection waits no longer than the deadline allows.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::nanoseconds(m_giveUpAt.load() - Now()));
+    return std::clamp(left, std::chrono::milliseconds(1), kConnectWait);
+}
+
+CupsResult CupsTask::Stopped(const std::string& what)
+{
+    if (m_cancel.load())
+        return CupsResult::Cancelled;
+    Fail(what);
+    return CupsResult::Failed;
+}
+
+void CupsTask::Run()
 {
     // A server that drops the connection must give an error, not end the program.
     sigset_t pipe;
@@ -238,40 +398,42 @@ void CupsHandover::Run()
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 
-    HandoverResult result = HandoverResult::Cancelled;
+    CupsResult result = CupsResult::Cancelled;
     if (!Cups().loaded) {
         Fail("cannot load libcups");
-        result = HandoverResult::Failed;
-    } else if (m_request.cancelJob > 0) {
-        CancelInQueue(m_request.cancelJob);
+        result = CupsResult::Failed;
     } else {
-        result = Send();
-        // A job that will not print whole is not left waiting in the queue.
-        if (result != HandoverResult::HandedOver && m_jobId.load() > 0)
-            CancelInQueue(m_jobId.load());
+        switch (m_request.kind) {
+        case CupsTaskKind::SendJob:
+            result = Send();
+            // A job that will not print whole is not left waiting in the queue.
+            if (result != CupsResult::Done && m_jobId.load() > 0)
+                CancelInQueue(m_jobId.load());
+            break;
+        case CupsTaskKind::CancelJob:
+            CancelInQueue(m_request.jobId);
+            break;
+        case CupsTaskKind::LookUp:
+            result = LookUp();
+            break;
+        case CupsTaskKind::WatchJob:
+            result = Watch();
+            break;
+        }
     }
-    // The question on it goes with the handover.
+    // The question on it goes with the task.
     std::string().swap(m_request.pdf);
     m_result = result;
     if (m_onEnd)
         m_onEnd();
 }
 
-HandoverResult CupsHandover::Send()
+CupsResult CupsTask::Send()
 {
-    const auto stopped = [this](const std::string& what) {
-        if (m_cancel.load())
-            return HandoverResult::Cancelled;
-        Fail(what);
-        return HandoverResult::Failed;
-    };
     const std::string queue = QueueOf(m_request.destination);
-
-    Http http(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
-                                  Cups().cupsEncryption(), 1, kConnectMilliseconds, &m_connectCancel));
+    const Http http(Connect(*this, &m_connectCancel, ConnectWait()));
     if (!http)
-        return stopped(std::string("cannot reach the print server ") + Cups().cupsServer());
-    Cups().httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
+        return Stopped(std::string("cannot reach the print server ") + Cups().cupsServer());
 
     // Only what this job asks for: looking the destination up first (for the user's own
     // defaults) makes libcups open connections of its own, whose waits nothing can cut short.
@@ -281,67 +443,124 @@ HandoverResult CupsHandover::Send()
         optionCount = Cups().cupsAddOption(name.c_str(), value.c_str(), optionCount, &options);
     if (m_cancel.load()) {
         Cups().cupsFreeOptions(optionCount, options);
-        return HandoverResult::Cancelled;
+        return CupsResult::Cancelled;
     }
     m_stage = Stage::Creating;
     const int jobId = CreateJob(http.get(), queue, m_request.title, optionCount, options);
     Cups().cupsFreeOptions(optionCount, options);
     if (jobId <= 0)
-        return stopped(LastError("create job"));
+        return Stopped(LastError("create job"));
     m_jobId = jobId;
     m_stage = Stage::Sending;
     if (m_cancel.load())
-        return HandoverResult::Cancelled;
+        return CupsResult::Cancelled;
 
     if (Cups().cupsStartDocument(http.get(), queue.c_str(), jobId, m_request.title.c_str(), CUPS_FORMAT_PDF,
                                  1) != HTTP_STATUS_CONTINUE)
-        return stopped(LastError("start document"));
+        return Stopped(LastError("start document"));
     // In pieces, so that a cancellation is seen between them.
     constexpr std::size_t kPiece = 65536;
     for (std::size_t at = 0; at < m_request.pdf.size(); at += kPiece) {
         if (m_cancel.load())
-            return HandoverResult::Cancelled;
+            return CupsResult::Cancelled;
         const std::size_t size = std::min(kPiece, m_request.pdf.size() - at);
         if (Cups().cupsWriteRequestData(http.get(), m_request.pdf.data() + at, size) != HTTP_STATUS_CONTINUE)
-            return stopped(LastError("send document"));
+            return Stopped(LastError("send document"));
     }
     if (Cups().cupsFinishDocument(http.get(), queue.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
-        return stopped(LastError("finish document"));
+        return Stopped(LastError("finish document"));
 
     // A server that took the document and threw the job away at once printed nothing.
     m_stage = Stage::Checking;
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    char uri[HTTP_MAX_URI];
-    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d",
-                            jobId);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                        Cups().cupsUser());
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                        "job-state");
-    const std::unique_ptr<ipp_t, IppFree> response(Cups().cupsDoRequest(http.get(), request, "/"));
-    if (response) {
-        ipp_attribute_t* state = Cups().ippFindAttribute(response.get(), "job-state", IPP_TAG_ENUM);
-        const int value = state ? Cups().ippGetInteger(state, 0) : 0;
-        if (value == IPP_JSTATE_ABORTED || value == IPP_JSTATE_CANCELED)
-            return stopped("the server ended the job at once");
-    }
+    const int state = JobState(http.get(), jobId);
+    if (state == IPP_JSTATE_ABORTED || state == IPP_JSTATE_CANCELED)
+        return Stopped("the server ended the job at once");
     if (m_cancel.load())
-        return HandoverResult::Cancelled;
-    return HandoverResult::HandedOver;
+        return CupsResult::Cancelled;
+    return CupsResult::Done;
 }
 
-void CupsHandover::CancelInQueue(int jobId)
+CupsResult CupsTask::LookUp()
+{
+    const Http http(Connect(*this, &m_connectCancel, ConnectWait()));
+    if (!http)
+        return Stopped(std::string("cannot reach the print server ") + Cups().cupsServer());
+
+    std::string destination = m_request.destination.empty() ? UserDefault() : m_request.destination;
+    if (destination.empty()) {
+        ipp_t* request = NewRequest(IPP_OP_CUPS_GET_DEFAULT);
+        AskFor(request, {"printer-name"});
+        const Ipp response = Ask(http.get(), request, "/");
+        destination = StringOf(response.get(), "printer-name", IPP_TAG_NAME);
+        if (destination.empty())
+            return Stopped(response ? "the print server has no default destination" : LastError("default"));
+    }
+
+    const std::string queue = QueueOf(destination);
+    ipp_t* request = NewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                        PrinterUri(queue).c_str());
+    AskFor(request, {"media-default", "media-col-default"});
+    const Ipp response = Ask(http.get(), request, "/printers/" + queue);
+    if (!response)
+        return Stopped(LastError("printer attributes"));
+
+    CupsPaper paper = PaperOfKeyword(StringOf(response.get(), "media-default", IPP_TAG_ZERO));
+    if (ipp_t* media = CollectionOf(response.get(), "media-col-default")) {
+        ipp_t* size = CollectionOf(media, "media-size");
+        const int width = IntegerOf(size, "x-dimension");
+        const int height = IntegerOf(size, "y-dimension");
+        if (width > 0 && height > 0) {
+            paper.width = width;
+            paper.height = height;
+        }
+        paper.top = IntegerOf(media, "media-top-margin");
+        paper.bottom = IntegerOf(media, "media-bottom-margin");
+        paper.left = IntegerOf(media, "media-left-margin");
+        paper.right = IntegerOf(media, "media-right-margin");
+    }
+    if (m_cancel.load())
+        return CupsResult::Cancelled;
+    m_destination = destination;
+    m_paper = paper;
+    return CupsResult::Done;
+}
+
+CupsResult CupsTask::Watch()
+{
+    const Http http(Connect(*this, &m_connectCancel, ConnectWait()));
+    // Nothing more to learn: the hand-over itself went well.
+    if (!http)
+        return CupsResult::Done;
+    m_jobId = m_request.jobId;
+    while (KeepWaiting()) {
+        switch (JobState(http.get(), m_request.jobId)) {
+        case IPP_JSTATE_COMPLETED:
+            return CupsResult::Done;
+        case IPP_JSTATE_STOPPED:
+            return Stopped("the server stopped the job");
+        case IPP_JSTATE_ABORTED:
+            return Stopped("the server aborted the job");
+        case IPP_JSTATE_CANCELED:
+            return Stopped("the job was cancelled in its queue");
+        default:
+            break;
+        }
+        for (auto waited = std::chrono::milliseconds(0); waited < kWatchPoll && KeepWaiting();
+             waited += kDeadlinePoll * 5)
+            std::this_thread::sleep_for(kDeadlinePoll * 5);
+    }
+    return m_cancel.load() ? CupsResult::Cancelled : CupsResult::Done;
+}
+
+void CupsTask::CancelInQueue(int jobId)
 {
     // The job's own connection may be in the middle of a request: a fresh one, with a short
     // time of its own, so that a job given up on the way out of the program is still taken back.
     m_stage = Stage::CancellingJob;
     m_giveUpAt = Now() + std::chrono::duration_cast<std::chrono::nanoseconds>(kCancelInQueueWait).count();
-    const int waitMs = static_cast<int>(std::chrono::milliseconds(kCancelInQueueWait).count());
-    Http http(Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
-                                  Cups().cupsEncryption(), 1, waitMs, nullptr));
+    const Http http(Connect(*this, nullptr, kCancelInQueueWait));
     if (!http)
         return;
-    Cups().httpSetTimeout(http.get(), kPollSeconds, &KeepWaitingCallback, this);
     Cups().cupsCancelJob2(http.get(), QueueOf(m_request.destination).c_str(), jobId, 0);
 }

@@ -1,7 +1,8 @@
 #include "platform/Printer.h"
 
-#include "platform/CupsJob.h"
+#include "platform/Dialogs.h"
 #include "platform/PrintFile.h"
+#include "platform/PrinterSetup.h"
 #include "platform/ProgramDirectory.h"
 
 #include <QBuffer>
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QWidget>
 #include <QPdfWriter>
-#include <QPrinterInfo>
 #include <QRandomGenerator>
 
 #include <filesystem>
@@ -60,17 +63,20 @@ bool WrittenWhole(const QString& path)
 // A job handed over when the program is left still gets this long to reach its queue.
 constexpr std::chrono::seconds kHandoverOnExit{3};
 
-// What the setup dialog chose that the drawn document does not carry itself.
-std::vector<std::pair<std::string, std::string>> JobOptions(const QPrinter& device)
+// What the setup dialog chose that the drawn document does not carry itself, and the paper it
+// was laid out on, so that the queue neither scales it nor crops it onto another.
+std::vector<std::pair<std::string, std::string>> JobOptions(const QPrinter* device, const std::string& media)
 {
     std::vector<std::pair<std::string, std::string>> options;
-    if (device.copyCount() > 1) {
-        options.emplace_back("copies", std::to_string(device.copyCount()));
-        options.emplace_back("multiple-document-handling", device.collateCopies()
+    if (!media.empty())
+        options.emplace_back("media", media);
+    if (device && device->copyCount() > 1) {
+        options.emplace_back("copies", std::to_string(device->copyCount()));
+        options.emplace_back("multiple-document-handling", device->collateCopies()
                                                                ? "separate-documents-collated-copies"
                                                                : "separate-documents-uncollated-copies");
     }
-    switch (device.duplex()) {
+    switch (device ? device->duplex() : QPrinter::DuplexAuto) {
     case QPrinter::DuplexLongSide:
         options.emplace_back("sides", "two-sided-long-edge");
         break;
@@ -83,15 +89,30 @@ std::vector<std::pair<std::string, std::string>> JobOptions(const QPrinter& devi
     case QPrinter::DuplexAuto:
         break;
     }
-    if (device.colorMode() == QPrinter::GrayScale)
+    if (device && device->colorMode() == QPrinter::GrayScale)
         options.emplace_back("print-color-mode", "monochrome");
-    if (device.printRange() == QPrinter::PageRange && device.fromPage() > 0)
+    if (device && device->printRange() == QPrinter::PageRange && device->fromPage() > 0)
         options.emplace_back("page-ranges",
-                             std::to_string(device.fromPage()) + "-" + std::to_string(device.toPage()));
+                             std::to_string(device->fromPage()) + "-" + std::to_string(device->toPage()));
     // Printers fed PostScript get pages whose text stays text, in fonts that read back: the
     // default renderer turns this program's fonts into outlines without their characters.
     options.emplace_back("pdftops-renderer", "pdftocairo");
     return options;
+}
+
+QPageSize PageSizeOf(const CupsPaper& paper)
+{
+    return QPageSize(QSizeF(paper.width / 100.0, paper.height / 100.0), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
+// The paper the queue uses, with the margins its printer keeps blank (none when it does not say).
+QPageLayout LayoutOf(const CupsPaper& paper)
+{
+    const auto mm = [](int hundredths) { return hundredths > 0 ? hundredths / 100.0 : 0.0; };
+    return QPageLayout(PageSizeOf(paper), QPageLayout::Portrait,
+                       QMarginsF(mm(paper.left), mm(paper.top), mm(paper.right), mm(paper.bottom)),
+                       QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -121,15 +142,30 @@ TPrinter::~TPrinter()
         m_document.reset();
         ForgetSpool(true);
     }
-    if (m_handover) {
+    // What is only being asked or followed is given up at once.
+    for (std::unique_ptr<CupsTask>* task : {&m_lookup, &m_setupLookup})
+        if (*task)
+            (*task)->GiveUpWithin(std::chrono::seconds(0));
+    for (const std::unique_ptr<CupsTask>& watch : m_watches)
+        watch->GiveUpWithin(std::chrono::seconds(0));
+    if (m_setupLookup)
+        QGuiApplication::restoreOverrideCursor();
+    if (m_handover)
         m_handover->GiveUpWithin(m_aborted ? std::chrono::seconds(0) : kHandoverOnExit);
-        m_handover.reset();
-    }
+    m_lookup.reset();
+    m_setupLookup.reset();
+    m_watches.clear();
+    m_handover.reset();
 }
 
 bool TPrinter::Printing() const
 {
-    return m_canvas != nullptr || m_handover != nullptr;
+    return m_canvas != nullptr || m_handover != nullptr || m_lookup != nullptr;
+}
+
+bool TPrinter::Busy() const
+{
+    return Printing() || m_setupLookup != nullptr;
 }
 
 bool TPrinter::HandingOver() const
@@ -144,38 +180,149 @@ QPagedPaintDevice& TPrinter::Target() const
     return Dev();
 }
 
-void TPrinter::AdoptDefaultQueue()
+QString TPrinter::DocName() const
 {
-    QPrinter& device = Dev();
-    const bool queue = device.outputFormat() == QPrinter::NativeFormat && !device.printerName().isEmpty();
-    const bool file = device.outputFormat() == QPrinter::PdfFormat && !device.outputFileName().isEmpty();
-    if (queue || file)
-        return;
-    // Made while the print system had no queue, the device has no destination at all, and
-    // would never learn of a queue added since: the server's default is taken now.
-    const QString name = QPrinterInfo::defaultPrinterName();
-    if (!name.isEmpty())
-        device.setPrinterName(name);
+    return m_device ? m_device->docName() : QCoreApplication::applicationName();
 }
 
-bool TPrinter::ToQueue() const
+bool TPrinter::ToFile() const
 {
-    return Dev().outputFormat() == QPrinter::NativeFormat && !Dev().printerName().isEmpty() &&
-           Dev().outputFileName().isEmpty();
+    return m_device && !m_device->outputFileName().isEmpty();
+}
+
+QString TPrinter::DeviceQueue() const
+{
+    // A device made while the print system had no queue names none, and is left to a file
+    // format without a file: its jobs go to the default queue, which may exist by now.
+    if (!m_device || ToFile() || m_device->outputFormat() != QPrinter::NativeFormat)
+        return {};
+    return m_device->printerName();
 }
 
 TPrinterOrientation TPrinter::Orientation() const
 {
-    return Dev().pageLayout().orientation() == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
-                                                                      : TPrinterOrientation::poPortrait;
+    if (!m_device)
+        return m_orientation;
+    return m_device->pageLayout().orientation() == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
+                                                                          : TPrinterOrientation::poPortrait;
 }
 
 bool TPrinter::SetOrientation(TPrinterOrientation orientation)
 {
     if (Printing())
         return false;
-    return Dev().setPageOrientation(orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                                    : QPageLayout::Portrait);
+    m_orientation = orientation;
+    if (!m_device)
+        return true;
+    return m_device->setPageOrientation(orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
+                                                                                        : QPageLayout::Portrait);
+}
+
+std::unique_ptr<CupsTask> TPrinter::StartTask(CupsJobRequest request, void (TPrinter::*ended)())
+{
+    auto task = std::make_unique<CupsTask>(std::move(request), [this, ended] {
+        QMetaObject::invokeMethod(this, ended, Qt::QueuedConnection);
+    });
+    if (!task->Started())
+        m_lastError = QString::fromStdString(task->Error());
+    return task;
+}
+
+void TPrinter::Prepare(std::function<void()> ready)
+{
+    if (Busy())
+        return;
+    m_prepared = {};
+    m_aborted = false;
+    m_lookupKept = false;
+    if (ToFile()) {
+        m_prepared.done = true;
+        ready();
+        return;
+    }
+    CupsJobRequest request;
+    request.kind = CupsTaskKind::LookUp;
+    request.destination = DeviceQueue().toStdString();
+    m_lookup = StartTask(std::move(request), &TPrinter::LookupEnded);
+    if (!m_lookup->Started()) {
+        m_lookup.reset();
+        m_prepared = {true, true, {}, {}};
+        ready();
+        return;
+    }
+    m_ready = std::move(ready);
+    m_ended = false;
+}
+
+void TPrinter::LookupEnded()
+{
+    if (!m_lookup || !m_lookup->Ended())
+        return;
+    // A stopped job has ended for the user already; this was its winding down.
+    if (m_aborted) {
+        m_lookup.reset();
+        TellIdle();
+        return;
+    }
+    const bool found = m_lookup->Result() == CupsResult::Done;
+    // While the user is asked whether to stop the job, a job that can go on does (Abort() takes
+    // it back from its queue), and one that cannot waits to say so.
+    if (m_holds > 0 && !found) {
+        m_lookupKept = true;
+        return;
+    }
+    m_prepared = {true, !found, QString::fromStdString(m_lookup->Destination()), m_lookup->Paper()};
+    if (!found)
+        m_lastError = QString::fromStdString(m_lookup->Error());
+    m_lookup.reset();
+    m_ended = true;
+    if (std::function<void()> ready = std::exchange(m_ready, {}))
+        ready();
+    TellIdle();
+}
+
+void TPrinter::Setup(QWidget* parent)
+{
+    if (Busy())
+        return;
+    m_setupParent = parent;
+    CupsJobRequest request;
+    request.kind = CupsTaskKind::LookUp;
+    request.destination = DeviceQueue().toStdString();
+    m_setupLookup = StartTask(std::move(request), &TPrinter::SetupLookupEnded);
+    if (!m_setupLookup->Started()) {
+        m_setupLookup.reset();
+        ShowMessage(QStringLiteral("Errore Stampante"));
+        return;
+    }
+    m_setupLookup->GiveUpWithin(kSetupWait);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+}
+
+void TPrinter::SetupLookupEnded()
+{
+    if (!m_setupLookup || !m_setupLookup->Ended())
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    const bool unanswered = m_setupLookup->Unanswered();
+    const bool found = m_setupLookup->Result() == CupsResult::Done;
+    const QString destination = QString::fromStdString(m_setupLookup->Destination());
+    const CupsPaper paper = m_setupLookup->Paper();
+    m_setupLookup.reset();
+    if (unanswered) {
+        // The dialog would ask the same server on this thread, and the windows would stop.
+        ShowMessage(QStringLiteral("Errore Stampante\rIl servizio di stampa non risponde."));
+        TellIdle();
+        return;
+    }
+    // The server answered (or is not there at all, which it tells at once): the dialog may ask it.
+    QPrinter& device = Dev();
+    // Until the user chooses one, the dialog offers the paper the queue uses.
+    if (found && !m_paperChosen && paper.Known() && !ToFile() && device.printerName() == destination)
+        device.setPageSize(PageSizeOf(paper));
+    if (ExecutePrinterSetup(device, m_setupParent))
+        m_paperChosen = true;
+    TellIdle();
 }
 
 bool TPrinter::BeginDoc()
@@ -186,12 +333,15 @@ bool TPrinter::BeginDoc()
     m_aborted = false;
     m_endKept = false;
     m_onEnd = {};
-    AdoptDefaultQueue();
-    if (ToQueue()) {
-        if (!BeginQueueDoc())
+    const Prepared prepared = std::exchange(m_prepared, {});
+    if (ToFile()) {
+        if (!BeginFileDoc())
             return false;
-    } else if (!BeginFileDoc()) {
-        return false;
+    } else {
+        // Without Prepare(), only the queue the device names, as the device knows it.
+        const QString destination = prepared.done ? prepared.destination : DeviceQueue();
+        if (prepared.failed || destination.isEmpty() || !BeginQueueDoc(destination, prepared.paper))
+            return false;
     }
     m_canvas = std::make_unique<TCanvas>(&Target());
     if (!m_canvas->Painter().isActive()) {
@@ -208,7 +358,7 @@ bool TPrinter::BeginDoc()
     return true;
 }
 
-bool TPrinter::BeginQueueDoc()
+bool TPrinter::BeginQueueDoc(const QString& destination, const CupsPaper& paper)
 {
     // Drawn in memory and sent from there: no copy of the question is ever on disk, so none is
     // left behind when the program is killed during a job.
@@ -221,13 +371,27 @@ bool TPrinter::BeginQueueDoc()
     // which would hold the window up while the spooler is slow.
     m_render = std::make_unique<QPdfWriter>(m_document.get());
     m_render->setResolution(kResolution);
-    // The queue's paper and printable area, as the device knows them.
-    QPageLayout layout = Dev().pageLayout();
-    if (Dev().fullPage())
-        layout.setMode(QPageLayout::FullPageMode);
+    // The paper chosen in the setup dialog, else the one the queue uses: a document on another
+    // paper would be scaled onto it and lose its edges.
+    QPageLayout layout;
+    if (m_device && (m_paperChosen || !paper.Known())) {
+        layout = m_device->pageLayout();
+        if (m_device->fullPage())
+            layout.setMode(QPageLayout::FullPageMode);
+        m_media = layout.pageSize().key().toStdString();
+    } else if (paper.Known()) {
+        layout = LayoutOf(paper);
+        m_media = paper.keyword;
+    } else {
+        layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        m_media.clear();
+    }
+    layout.setOrientation(Orientation() == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
+                                                                            : QPageLayout::Portrait);
     m_render->setPageLayout(layout);
-    m_render->setTitle(Dev().docName());
+    m_render->setTitle(DocName());
     m_render->setCreator(QCoreApplication::applicationName());
+    m_destination = destination;
     return true;
 }
 
@@ -301,17 +465,13 @@ bool TPrinter::EndQueueDoc(bool ended)
         Finish(JobEnd::Failed);
         return false;
     }
-    m_destination = Dev().printerName();
     CupsJobRequest request;
     request.destination = m_destination.toStdString();
-    request.title = Dev().docName().toStdString();
+    request.title = DocName().toStdString();
     request.pdf.assign(document.constData(), static_cast<std::size_t>(document.size()));
-    request.options = JobOptions(Dev());
-    m_handover = std::make_unique<CupsHandover>(std::move(request), [this] {
-        QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);
-    });
+    request.options = JobOptions(m_device.get(), m_media);
+    m_handover = StartTask(std::move(request), &TPrinter::HandoverEnded);
     if (!m_handover->Started()) {
-        m_lastError = QString::fromStdString(m_handover->Error());
         m_handover.reset();
         Finish(JobEnd::Failed);
         return false;
@@ -326,21 +486,48 @@ void TPrinter::HandoverEnded()
     // An aborted job has ended for the user already; this was its winding down.
     if (m_aborted) {
         m_handover.reset();
-        emit Idle();
+        TellIdle();
         return;
     }
     if (m_holds > 0) {
         m_endKept = true;
         return;
     }
-    const HandoverResult result = m_handover->Result();
+    const CupsResult result = m_handover->Result();
     m_lastError = QString::fromStdString(m_handover->Error());
-    if (result == HandoverResult::HandedOver)
+    if (result == CupsResult::Done) {
         m_lastJobId = m_handover->JobId();
+        // The queue has it; what its backend then makes of it is told within a while.
+        CupsJobRequest watch;
+        watch.kind = CupsTaskKind::WatchJob;
+        watch.destination = m_destination.toStdString();
+        watch.jobId = m_lastJobId;
+        if (std::unique_ptr<CupsTask> task = StartTask(std::move(watch), &TPrinter::WatchEnded); task->Started())
+            m_watches.push_back(std::move(task));
+    }
     m_handover.reset();
-    Finish(result == HandoverResult::HandedOver  ? JobEnd::HandedOver
-           : result == HandoverResult::Cancelled ? JobEnd::Aborted
-                                                 : JobEnd::Failed);
+    Finish(result == CupsResult::Done        ? JobEnd::HandedOver
+           : result == CupsResult::Cancelled ? JobEnd::Aborted
+                                             : JobEnd::Failed);
+}
+
+void TPrinter::WatchEnded()
+{
+    int failed = 0;
+    for (auto it = m_watches.begin(); it != m_watches.end();) {
+        if (!(*it)->Ended()) {
+            ++it;
+            continue;
+        }
+        if ((*it)->Result() == CupsResult::Failed) {
+            m_lastError = QString::fromStdString((*it)->Error());
+            ++failed;
+        }
+        it = m_watches.erase(it);
+    }
+    // Told once the list is in order: what the signal opens may run this again.
+    for (; failed > 0; --failed)
+        emit JobFailedInQueue();
 }
 
 void TPrinter::Finish(JobEnd end)
@@ -350,7 +537,12 @@ void TPrinter::Finish(JobEnd end)
     emit JobEnded(end);
     if (onEnd)
         onEnd(end);
-    if (!Printing())
+    TellIdle();
+}
+
+void TPrinter::TellIdle()
+{
+    if (!Busy())
         emit Idle();
 }
 
@@ -362,8 +554,12 @@ std::shared_ptr<void> TPrinter::HoldEnd()
 
 void TPrinter::ReleaseHold()
 {
-    if (--m_holds == 0 && std::exchange(m_endKept, false))
+    if (--m_holds > 0)
+        return;
+    if (std::exchange(m_endKept, false))
         QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);
+    if (std::exchange(m_lookupKept, false))
+        QMetaObject::invokeMethod(this, &TPrinter::LookupEnded, Qt::QueuedConnection);
 }
 
 bool TPrinter::NewPage()
@@ -382,19 +578,23 @@ void TPrinter::Abort()
     // A job being drawn is dropped by its EndDoc, which ends it for the user.
     if (m_canvas)
         return;
-    if (!m_handover->Ended()) {
+    if (m_lookup) {
+        // Nothing was drawn yet: the preparation winds down, and nothing is drawn.
+        m_lookup->Cancel();
+        m_ready = {};
+        m_lookupKept = false;
+    } else if (!m_handover->Ended()) {
         m_handover->Cancel();
     } else {
         // It got to its queue while the user was asked: take it back from there.
-        const int jobId = m_handover->Result() == HandoverResult::HandedOver ? m_handover->JobId() : 0;
+        const int jobId = m_handover->Result() == CupsResult::Done ? m_handover->JobId() : 0;
         m_handover.reset();
         if (jobId > 0) {
             CupsJobRequest request;
+            request.kind = CupsTaskKind::CancelJob;
             request.destination = m_destination.toStdString();
-            request.cancelJob = jobId;
-            m_handover = std::make_unique<CupsHandover>(std::move(request), [this] {
-                QMetaObject::invokeMethod(this, &TPrinter::HandoverEnded, Qt::QueuedConnection);
-            });
+            request.jobId = jobId;
+            m_handover = StartTask(std::move(request), &TPrinter::HandoverEnded);
             if (!m_handover->Started())
                 m_handover.reset();
         }

@@ -1,18 +1,21 @@
 #pragma once
 
 #include "platform/Canvas.h"
+#include "platform/CupsJob.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QPrinter>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class CupsHandover;
 class QBuffer;
 class QPagedPaintDevice;
 class QPdfWriter;
+class QWidget;
 
 enum class TPrinterOrientation { poPortrait, poLandscape };
 
@@ -29,10 +32,13 @@ enum class JobEnd { HandedOver, Failed, Aborted };
 // Output to a file is written beside the file under a passing name and put in its place only
 // when the job ends well: an aborted or failed job leaves an earlier file as it was.
 //
-// A job for a print queue is drawn into a PDF in memory, which EndDoc hands to the print system
-// on a thread of its own: the windows go on answering while a slow spooler takes it, Abort()
-// stops it at any moment (a job the queue already has is cancelled there), and every failure
-// of the print system is reported as the job's end.
+// Nothing here waits on the print system on the caller's thread. Prepare() asks it, on a thread
+// of its own, where a job goes and on what paper; a job for a print queue is then drawn into a
+// PDF in memory on that paper, which EndDoc hands over on a thread of its own: the windows go on
+// answering while a slow spooler takes it, Abort() stops it at any moment (a job the queue
+// already has is cancelled there), and every failure of the print system is reported as the
+// job's end. A job handed over is then followed for a while, and one that its queue stops,
+// aborts or cancels is told by JobFailedInQueue.
 class TPrinter : public QObject {
     Q_OBJECT
 public:
@@ -44,11 +50,26 @@ public:
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
-    // The device itself, for the setup dialog; change it only while no job runs.
+    // The device itself, made when first asked for; change it only while no job runs. Making it
+    // asks the print system for its printers on the caller's thread: the program leaves that to
+    // Setup(), which first makes sure that the print system answers.
     QPrinter& Device() { return Dev(); }
 
-    // A job of this program is running: drawn, handed over, or winding down after an abort.
+    // Asks the print system where the next job goes and on what paper; ready runs once that is
+    // known, or known not to be (BeginDoc then refuses). A job for a file is ready at once.
+    // Printing() holds from here; Abort() stops it, and ready then never runs.
+    void Prepare(std::function<void()> ready);
+    // The setup dialog, opened once the print system has shown that it answers (its dialog asks
+    // it on this thread); "Errore Stampante" when it does not answer within kSetupWait. What is
+    // chosen there holds for the jobs that follow, the paper included.
+    void Setup(QWidget* parent);
+    static constexpr std::chrono::seconds kSetupWait{10};
+
+    // A job of this program is running: being prepared, drawn, handed over, or winding down
+    // after an abort.
     bool Printing() const;
+    // A job runs or the setup is being opened: neither command can act.
+    bool Busy() const;
     // The running job was stopped by Abort() and is winding down.
     bool Aborted() const { return Printing() && m_aborted; }
     // A queue's job is on its way to the print system (not yet ended for the user).
@@ -95,40 +116,67 @@ public:
 signals:
     // The running job has ended for the user, just before its onEnd runs.
     void JobEnded(JobEnd end);
-    // No job runs any more, the winding down of an aborted one included.
+    // Nothing runs any more, the winding down of an aborted job and the setup included.
     void Idle();
+    // A job handed over was stopped, aborted or cancelled by its queue soon after.
+    void JobFailedInQueue();
 
 private:
     QPrinter& Dev() const;
     // The device the running job draws on.
     QPagedPaintDevice& Target() const;
-    // A device with neither a queue nor a file to print to takes the server's default queue.
-    void AdoptDefaultQueue();
-    bool ToQueue() const;
+    bool ToFile() const;
+    // The name the spooler lists the jobs under.
+    QString DocName() const;
+    // The queue the device names; empty for the default one.
+    QString DeviceQueue() const;
     void RunAbortCallback();
     void ForgetSpool(bool remove);
-    bool BeginQueueDoc();
+    bool BeginQueueDoc(const QString& destination, const CupsPaper& paper);
     bool BeginFileDoc();
     bool EndQueueDoc(bool ended);
+    std::unique_ptr<CupsTask> StartTask(CupsJobRequest request, void (TPrinter::*ended)());
+    void LookupEnded();
+    void SetupLookupEnded();
     void HandoverEnded();
+    void WatchEnded();
     void Finish(JobEnd end);
     void ReleaseHold();
+    void TellIdle();
+
+    // What Prepare() learnt for the next job.
+    struct Prepared {
+        bool done = false;
+        bool failed = false;
+        QString destination;
+        CupsPaper paper;
+    };
 
     mutable std::unique_ptr<QPrinter> m_device;
+    TPrinterOrientation m_orientation = TPrinterOrientation::poPortrait; // while there is no device
     std::unique_ptr<QPdfWriter> m_render; // a queue's job, drawn into m_document
     std::unique_ptr<TCanvas> m_canvas;
-    std::unique_ptr<CupsHandover> m_handover;
+    std::unique_ptr<CupsTask> m_lookup;
+    std::function<void()> m_ready;
+    Prepared m_prepared;
+    std::unique_ptr<CupsTask> m_setupLookup;
+    QPointer<QWidget> m_setupParent;
+    bool m_paperChosen = false; // in the setup dialog: the device's paper holds
+    std::unique_ptr<CupsTask> m_handover;
+    std::vector<std::unique_ptr<CupsTask>> m_watches;
     std::function<void(JobEnd)> m_onEnd;
     bool m_aborted = false;
     bool m_ended = true;    // the running job has ended for the user
-    bool m_endKept = false; // a handover ended while the end was held back
+    bool m_endKept = false;    // a handover ended while the end was held back
+    bool m_lookupKept = false; // so did the preparation
     int m_holds = 0;
     std::function<void()> m_abortCallback;
     QString m_target; // the file the user chose, while a job writes beside it
     QString m_real;   // the file it stands for
     QString m_spool;
     std::unique_ptr<QBuffer> m_document; // a queue's job, as m_render draws it
-    QString m_destination;
+    QString m_destination; // the queue of the running job
+    std::string m_media;   // the paper it is drawn on, by the print system's name
     QString m_lastError;
     QString m_refusal;
     int m_lastJobId = 0;

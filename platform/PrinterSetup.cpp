@@ -96,7 +96,7 @@ void CheckFileBeforeQt(QPrintDialog& dialog)
 
 } // namespace
 
-void ExecutePrinterSetup(QPrinter& printer, QWidget* parent)
+bool ExecutePrinterSetup(QPrinter& printer, QWidget* parent)
 {
     const Destination chosen(printer);
     QPrintDialog dialog(&printer, parent);
@@ -104,6 +104,8 @@ void ExecutePrinterSetup(QPrinter& printer, QWidget* parent)
     CheckFileBeforeQt(dialog);
     SetupLook look(chosen);
     dialog.installEventFilter(&look);
-    if (RunModal(dialog) != QDialog::Accepted)
-        chosen.RestoreOn(printer); // cancelled: the printer as it was before the dialog
+    if (RunModal(dialog) == QDialog::Accepted)
+        return true;
+    chosen.RestoreOn(printer); // cancelled: the printer as it was before the dialog
+    return false;
 }

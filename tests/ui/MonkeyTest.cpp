@@ -253,9 +253,10 @@ protected:
         const bool turning = shown == kLineCount && turned < kLineCount && main().hbQel->isEnabled() &&
                              !main().pnlR->isVisible() && !main().pnlManoL->isVisible() &&
                              !main().mnuStampa->isEnabled();
+        // While a printout asks the print system, its command waits.
         const bool finished = shown == kLineCount && turned == kLineCount && !main().hbQel->isEnabled() &&
                               main().pnlR->isVisible() && main().pnlManoL->isVisible() &&
-                              main().mnuStampa->isEnabled();
+                              main().mnuStampa->isEnabled() != main().Printer().Busy();
         ASSERT_EQ(int(ready) + int(turning) + int(finished), 1)
             << "seed " << m_seed << ", step " << step << ": shown " << shown << ", turned " << turned;
         // "Finito" leaves the last reading in memory; a deal starts the count again.

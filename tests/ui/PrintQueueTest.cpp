@@ -129,8 +129,8 @@ TEST_F(PrintQueue, AReadingArrivesAsTextOnEveryPageWhileTheWindowGoesOn)
     main().edD->setText(QStringLiteral("Domanda mandata alla coda"));
     Finish(kAllMoving);
     main().mnuStampa->trigger();
-    // The window is free while the spooler takes the job.
-    EXPECT_TRUE(printer().HandingOver());
+    // The window is free while the print system is asked and takes the job.
+    EXPECT_TRUE(printer().Printing());
     EXPECT_EQ(main().Caption(), kPrintingCaption);
     main().edD->end(false);
     QTest::keyClicks(main().edD, QStringLiteral(" e altro"));
@@ -209,9 +209,10 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
     Finish(kAllMoving);
     cups.Pause();
     main().mnuStampa->trigger();
-    ASSERT_TRUE(printer().HandingOver());
+    ASSERT_TRUE(printer().Printing());
     QTest::qWait(500);
-    EXPECT_TRUE(printer().HandingOver()) << "the stopped spooler cannot have it yet";
+    EXPECT_TRUE(printer().Printing()) << "the stopped spooler cannot have it yet";
+    EXPECT_EQ(main().Caption(), kPrintingCaption);
 
     ModalScript yes{Press(QStringLiteral("Yes"))};
     QTest::keyClick(&main(), Qt::Key_Escape);
@@ -251,7 +252,7 @@ TEST_F(PrintQueue, NoWhileTheSpoolerIsStuckPrintsOnceItAnswers)
     ModalScript no{Press(QStringLiteral("No"))};
     QTest::keyClick(&main(), Qt::Key_Escape);
     EXPECT_TRUE(no.Done());
-    EXPECT_TRUE(printer().HandingOver());
+    EXPECT_TRUE(printer().Printing());
     EXPECT_EQ(main().Caption(), kPrintingCaption);
     EXPECT_TRUE(main().isVisible());
 
@@ -275,7 +276,7 @@ TEST_F(PrintQueue, AJobWaitingForTheSpoolerLeavesNoFileBehind)
     Finish(kAllMoving);
     cups.Pause();
     main().mnuStampa->trigger();
-    ASSERT_TRUE(printer().HandingOver());
+    ASSERT_TRUE(printer().Printing());
     QTest::qWait(300);
     EXPECT_EQ(leftInTemp(), QStringList()) << "while the job waits for the spooler";
 
@@ -416,7 +417,7 @@ TEST(PrintWithoutAQueue, AnnullaInImpostaLeavesTheNextPrintsAlone)
     {
         ModalScript cancel{[](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); }};
         p.main().Imposta->trigger();
-        EXPECT_TRUE(cancel.Done());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return cancel.Done(); }, 20000));
     }
     p.Finish(kAllMoving);
     {
@@ -470,6 +471,9 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
                 qobject_cast<QDialog*>(modal)->reject();
         }};
         main().Imposta->trigger();
+        // The dialog opens once the print system has answered.
+        EXPECT_TRUE(Until([&] { return script.Done(); }, 20000));
+        EXPECT_TRUE(Until([&] { return main().Imposta->isEnabled(); }, 5000));
         return seen;
     };
 

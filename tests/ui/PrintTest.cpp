@@ -594,7 +594,8 @@ TEST_F(MainPrint, WithoutAPrinterStampaSaysErroreStampante)
     Finish(kMoving);
     ModalScript seen{Press(QStringLiteral("OK"))};
     main().mnuStampa->trigger();
-    EXPECT_TRUE(seen.Done());
+    // The print system says in the background that it has no queue.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.Done() && !printer().Printing(); }, 10000));
     EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante"));
     EXPECT_EQ(main().Caption(), QString()) << "the caption back";
     EXPECT_FALSE(printer().Printing());
@@ -698,5 +699,7 @@ TEST_F(MainPrint, ImpostaOpensThePrinterDialogOnTheProgramsPrinter)
         modal->close();
     }};
     main().Imposta->trigger();
+    // It opens once the print system has answered (here: that there is none).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
     EXPECT_TRUE(onOurPrinter);
 }
