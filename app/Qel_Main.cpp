@@ -344,7 +344,8 @@ void TfrmQel::BuildMenu()
     connect(&m_printer, &TPrinter::JobEnded, this, &TfrmQel::PrintEnded);
     connect(&m_printer, &TPrinter::Idle, this, &TfrmQel::ShowPrintCommands);
     // The reading did not come out on paper after all: the user can print it again.
-    connect(&m_printer, &TPrinter::JobFailedInQueue, this, [] { ShowMessage(QStringLiteral("Errore Stampante")); });
+    connect(&m_printer, &TPrinter::JobFailedInQueue, this,
+            [] { ShowMessage(QStringLiteral("Errore Stampante")); });
 
     // The keyboard's way to the menu besides the Menu key: it opens at the control in use.
     auto* menuKey = new QAction(this);

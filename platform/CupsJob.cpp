@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <csignal>
 #include <memory>
 #include <type_traits>
 
@@ -142,8 +142,8 @@ std::string LastError(const char* step)
 std::string PrinterUri(const std::string& queue)
 {
     char uri[HTTP_MAX_URI];
-    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
-                            "/printers/%s", queue.c_str());
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost",
+                            Cups().ippPort(), "/printers/%s", queue.c_str());
     return uri;
 }
 

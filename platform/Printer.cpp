@@ -7,14 +7,14 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QWidget>
 #include <QPdfWriter>
 #include <QRandomGenerator>
+#include <QWidget>
 
 #include <filesystem>
 #include <system_error>
@@ -214,15 +214,14 @@ bool TPrinter::SetOrientation(TPrinterOrientation orientation)
     m_orientation = orientation;
     if (!m_device)
         return true;
-    return m_device->setPageOrientation(orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                                        : QPageLayout::Portrait);
+    return m_device->setPageOrientation(
+        orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 std::unique_ptr<CupsTask> TPrinter::StartTask(CupsJobRequest request, void (TPrinter::*ended)())
 {
-    auto task = std::make_unique<CupsTask>(std::move(request), [this, ended] {
-        QMetaObject::invokeMethod(this, ended, Qt::QueuedConnection);
-    });
+    auto task = std::make_unique<CupsTask>(
+        std::move(request), [this, ended] { QMetaObject::invokeMethod(this, ended, Qt::QueuedConnection); });
     if (!task->Started())
         m_lastError = QString::fromStdString(task->Error());
     return task;
@@ -502,7 +501,8 @@ void TPrinter::HandoverEnded()
         watch.kind = CupsTaskKind::WatchJob;
         watch.destination = m_destination.toStdString();
         watch.jobId = m_lastJobId;
-        if (std::unique_ptr<CupsTask> task = StartTask(std::move(watch), &TPrinter::WatchEnded); task->Started())
+        if (std::unique_ptr<CupsTask> task = StartTask(std::move(watch), &TPrinter::WatchEnded);
+            task->Started())
             m_watches.push_back(std::move(task));
     }
     m_handover.reset();

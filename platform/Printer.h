@@ -166,7 +166,7 @@ private:
     std::vector<std::unique_ptr<CupsTask>> m_watches;
     std::function<void(JobEnd)> m_onEnd;
     bool m_aborted = false;
-    bool m_ended = true;    // the running job has ended for the user
+    bool m_ended = true;       // the running job has ended for the user
     bool m_endKept = false;    // a handover ended while the end was held back
     bool m_lookupKept = false; // so did the preparation
     int m_holds = 0;
@@ -175,8 +175,8 @@ private:
     QString m_real;   // the file it stands for
     QString m_spool;
     std::unique_ptr<QBuffer> m_document; // a queue's job, as m_render draws it
-    QString m_destination; // the queue of the running job
-    std::string m_media;   // the paper it is drawn on, by the print system's name
+    QString m_destination;               // the queue of the running job
+    std::string m_media;                 // the paper it is drawn on, by the print system's name
     QString m_lastError;
     QString m_refusal;
     int m_lastJobId = 0;
