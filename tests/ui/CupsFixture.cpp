@@ -14,12 +14,15 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -33,6 +36,9 @@ constexpr int kStopMsec = 5000;
 constexpr int kRequestMsec = 5000;
 
 std::atomic<int> s_queues{0};
+
+// Ends a child of the fixture and reaps it; 0 afterwards.
+void StopChild(qint64& child);
 
 bool WriteFile(const QString& path, const QString& text)
 {
@@ -114,6 +120,8 @@ PrivateCups::PrivateCups()
 
 PrivateCups::~PrivateCups()
 {
+    StopChild(m_everywherePid);
+    StopChild(m_busPid);
     StopDaemon();
     if (!m_queueConf.isEmpty())
         QFile::remove(m_queueConf);
@@ -167,7 +175,8 @@ QString PrivateCups::Start()
                                          "Printcap %1/printcap\n"
                                          "AccessLog %1/log/access_log\n"
                                          "ErrorLog %1/log/error_log\n"
-                                         "PageLog %1/log/page_log\n")
+                                         "PageLog %1/log/page_log\n"
+                                         "FileDevice Yes\n")
                               .arg(d);
     if (!WriteFile(d + QStringLiteral("/cupsd.conf"), cupsd) ||
         !WriteFile(d + QStringLiteral("/cups-files.conf"), files))
@@ -229,31 +238,44 @@ bool PrivateCups::AddQueue()
     return m_error.isEmpty();
 }
 
-QString PrivateCups::SpawnDaemon()
+namespace {
+
+// A child of our own rather than a QProcess: the fixture can signal and reap it without an
+// event loop. It dies with this thread, so that a test binary killed on a time-out leaves
+// nothing behind; only what is safe after fork runs before exec. 0 when it could not start.
+pid_t SpawnChild(const QStringList& command, const QString& logPath, const QByteArrayList& extraEnvironment,
+                 QString* error)
 {
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("cupsd"));
-    if (program.isEmpty())
-        return QStringLiteral("cupsd is not on the PATH (%1)").arg(qEnvironmentVariable("PATH"));
+    const QString program = QFileInfo(command.constFirst()).isAbsolute()
+                                ? command.constFirst()
+                                : QStandardPaths::findExecutable(command.constFirst());
+    if (program.isEmpty()) {
+        *error = QStringLiteral("%1 is not installed (tools/install-deps)").arg(command.constFirst());
+        return 0;
+    }
+    QByteArrayList arguments{QFile::encodeName(program)};
+    for (const QString& argument : command.mid(1))
+        arguments << QFile::encodeName(argument);
+    QByteArrayList environment;
+    for (char** e = environ; *e; ++e)
+        environment << QByteArray(*e);
+    environment << extraEnvironment;
+    std::vector<char*> argv;
+    for (QByteArray& a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (QByteArray& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const QByteArray out = QFile::encodeName(logPath);
 
-    const QByteArray exe = QFile::encodeName(program);
-    const QByteArray conf = QFile::encodeName(m_dir.filePath(QStringLiteral("cupsd.conf")));
-    const QByteArray files = QFile::encodeName(m_dir.filePath(QStringLiteral("cups-files.conf")));
-    const QByteArray out = QFile::encodeName(m_dir.filePath(QStringLiteral("log/cupsd.out")));
-    char* argv[] = {const_cast<char*>(exe.constData()),
-                    const_cast<char*>("-f"),
-                    const_cast<char*>("-c"),
-                    const_cast<char*>(conf.constData()),
-                    const_cast<char*>("-s"),
-                    const_cast<char*>(files.constData()),
-                    nullptr};
-
-    // A child of our own rather than a QProcess: the destructor can signal and reap it without an
-    // event loop. It dies with this thread, so that a test binary killed on a time-out leaves
-    // no daemon behind; only what is safe after fork runs before exec.
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
-    if (pid < 0)
-        return QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(strerror(errno)));
+    if (pid < 0) {
+        *error = QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(strerror(errno)));
+        return 0;
+    }
     if (pid == 0) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
@@ -266,19 +288,18 @@ QString PrivateCups::SpawnDaemon()
             ::dup2(log, STDOUT_FILENO);
             ::dup2(log, STDERR_FILENO);
         }
-        ::execv(exe.constData(), argv);
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    m_pid = pid;
-    return {};
+    return pid;
 }
 
-void PrivateCups::StopDaemon()
+void StopChild(qint64& child)
 {
-    if (m_pid <= 0)
+    if (child <= 0)
         return;
-    const auto pid = static_cast<pid_t>(m_pid);
-    Resume();
+    const auto pid = static_cast<pid_t>(child);
+    ::kill(pid, SIGCONT);
     ::kill(pid, SIGTERM);
     QDeadlineTimer deadline(kStopMsec);
     while (::waitpid(pid, nullptr, WNOHANG) == 0) {
@@ -289,7 +310,160 @@ void PrivateCups::StopDaemon()
         }
         QThread::msleep(20);
     }
-    m_pid = 0;
+    child = 0;
+}
+
+// A port of the loopback that no one listens on just now.
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool Listening(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool open = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return open;
+}
+
+} // namespace
+
+QString PrivateCups::SpawnDaemon()
+{
+    QString error;
+    m_pid = SpawnChild({QStringLiteral("cupsd"), QStringLiteral("-f"), QStringLiteral("-c"),
+                        m_dir.filePath(QStringLiteral("cupsd.conf")), QStringLiteral("-s"),
+                        m_dir.filePath(QStringLiteral("cups-files.conf"))},
+                       m_dir.filePath(QStringLiteral("log/cupsd.out")), {}, &error);
+    return error;
+}
+
+void PrivateCups::StopDaemon()
+{
+    Resume();
+    StopChild(m_pid);
+}
+
+bool PrivateCups::SetPaper(const QString& name)
+{
+    return Run(QStringLiteral("lpadmin"),
+               {QStringLiteral("-p"), m_queue, QStringLiteral("-o"), QStringLiteral("PageSize=") + name});
+}
+
+bool PrivateCups::BreakBackend()
+{
+    // cups-pdf reads its configuration at every job; a folder inside a device file cannot be made.
+    return WriteFile(
+        m_queueConf,
+        QStringLiteral("Out /dev/null/nowhere\nLog %1/log\nSpool %1/pdfspool\n").arg(m_dir.path()));
+}
+
+QString PrivateCups::AddFailingFileQueue()
+{
+    const QString name = m_queue + QStringLiteral("_file");
+    QString output;
+    if (!Run(QStringLiteral("lpadmin"),
+             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+              QStringLiteral("file:///dev/null/nowhere"), QStringLiteral("-P"),
+              QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")},
+             &output)) {
+        m_error = QStringLiteral("lpadmin could not add %1: %2").arg(name, output.trimmed());
+        return {};
+    }
+    return name;
+}
+
+QString PrivateCups::AddEverywherePrinter()
+{
+    const QString name = m_queue + QStringLiteral("_eve");
+    if (m_everywherePid > 0)
+        return name;
+    const QString spool = m_dir.filePath(QStringLiteral("everywhere"));
+    if (!MakeDir(spool, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_error = QStringLiteral("cannot make ") + spool;
+        return {};
+    }
+    // Its DNS-SD client needs a system bus to talk to, though it registers nothing ("-r off"):
+    // one of the fixture's own, so that nothing is announced on the machine's network.
+    const QString bus = m_dir.filePath(QStringLiteral("system_bus"));
+    m_busPid = SpawnChild({QStringLiteral("dbus-daemon"), QStringLiteral("--session"),
+                           QStringLiteral("--nofork"), QStringLiteral("--address=unix:path=") + bus},
+                          m_dir.filePath(QStringLiteral("log/dbus.out")), {}, &m_error);
+    if (m_busPid <= 0)
+        return {};
+    const QDeadlineTimer busUp(kStartMsec);
+    while (!QFileInfo::exists(bus) && !busUp.hasExpired())
+        QThread::msleep(20);
+    const int port = FreePort();
+    // It lives in sbin, which an ordinary user's PATH may lack.
+    QString program = QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"));
+    if (program.isEmpty())
+        program =
+            QStandardPaths::findExecutable(QStringLiteral("ippeveprinter"), {QStringLiteral("/usr/sbin")});
+    if (program.isEmpty())
+        program = QStringLiteral("ippeveprinter");
+    m_everywherePid = SpawnChild({program, QStringLiteral("-p"), QString::number(port), QStringLiteral("-d"),
+                                  spool, QStringLiteral("-k"), QStringLiteral("-f"),
+                                  QStringLiteral("application/pdf,image/pwg-raster"), QStringLiteral("-r"),
+                                  QStringLiteral("off"), QStringLiteral("-s"), QStringLiteral("600"), name},
+                                 m_dir.filePath(QStringLiteral("log/ippeveprinter.out")),
+                                 {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + QFile::encodeName(bus)}, &m_error);
+    if (m_everywherePid <= 0)
+        return {};
+    const QDeadlineTimer up(kStartMsec);
+    while (!Listening(port)) {
+        int status = 0;
+        if (::waitpid(static_cast<pid_t>(m_everywherePid), &status, WNOHANG) == m_everywherePid) {
+            m_everywherePid = 0;
+            m_error = QStringLiteral("ippeveprinter ended at once: ") +
+                      ReadTail(m_dir.filePath(QStringLiteral("log/ippeveprinter.out")), 10);
+            return {};
+        }
+        if (up.hasExpired()) {
+            m_error = QStringLiteral("ippeveprinter did not listen on port %1").arg(port);
+            return {};
+        }
+        QThread::msleep(20);
+    }
+    QString output;
+    if (!Run(QStringLiteral("lpadmin"),
+             {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+              QStringLiteral("ipp://127.0.0.1:%1/ipp/print").arg(port), QStringLiteral("-m"),
+              QStringLiteral("everywhere")},
+             &output, 60000)) {
+        m_error = QStringLiteral("lpadmin could not add the driverless printer: ") + output.trimmed();
+        return {};
+    }
+    return name;
+}
+
+QStringList PrivateCups::EverywhereDocuments() const
+{
+    const QDir spool(m_dir.filePath(QStringLiteral("everywhere")));
+    QStringList files;
+    for (const QString& file :
+         spool.entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed))
+        files << spool.filePath(file);
+    return files;
 }
 
 QString PrivateCups::Socket() const

@@ -41,6 +41,18 @@ public:
     // the server's default; Error() says why it could not be.
     bool RemoveQueue();
     bool AddQueue();
+    // The queue's default paper, by its driver's name for it ("Letter", "A4").
+    bool SetPaper(const QString& name);
+    // From now on the queue's backend fails every job it is given, after the job was accepted.
+    bool BreakBackend();
+    // A second queue, whose file: device fails every job after it was accepted; its name, empty
+    // when it could not be added (Error() says why).
+    QString AddFailingFileQueue();
+    // A driverless printer beside the queue: an ippeveprinter of the fixture's own, added with
+    // "-m everywhere". Its queue's name; empty when it could not be, and Error() says why.
+    QString AddEverywherePrinter();
+    // The documents the driverless printer has received, full paths, oldest first.
+    QStringList EverywhereDocuments() const;
 
     struct Job {
         int id = 0;
@@ -77,6 +89,8 @@ private:
     QString m_queue;
     QString m_error;
     qint64 m_pid = 0;
+    qint64 m_busPid = 0;        // the driverless printer's system bus
+    qint64 m_everywherePid = 0; // the driverless printer
     bool m_started = false;
     bool m_paused = false;
     QString m_queueConf; // the queue's cups-pdf configuration, which lives in /etc/cups

@@ -23,9 +23,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -188,6 +190,71 @@ TEST_F(PrintQueue, EveryRefusalOfThePrintSystemSaysErroreStampante)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main()));
     QTest::keyClick(&main(), Qt::Key_Escape);
     EXPECT_FALSE(main().isVisible());
+}
+
+// A job the queue accepted and its backend then failed did not come out on paper: the user is
+// told, and can print the reading again.
+TEST_F(PrintQueue, ABackendThatFailsAfterTheHandOverSaysErroreStampante)
+{
+    struct Case {
+        const char* name;
+        std::function<QString(PrivateCups&)> fault; // the queue to print to
+    };
+    const Case cases[] = {
+        {"cups-pdf cannot write its file (it cancels the job)",
+         [](PrivateCups& c) { return c.BreakBackend() ? c.Queue() : QString(); }},
+        {"a file: device that fails (the job is stopped)",
+         [](PrivateCups& c) { return c.AddFailingFileQueue(); }},
+    };
+    Finish(kAllMoving);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString queue = c.fault(cups);
+        ASSERT_FALSE(queue.isEmpty()) << cups.Error().toStdString();
+        printer().Device().setPrinterName(queue);
+        ModalScript seen{Press(QStringLiteral("OK"))};
+        main().mnuStampa->trigger();
+        ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+        EXPECT_FALSE(seen.Done()) << "handed over, the job is not known to fail yet";
+        EXPECT_EQ(main().Caption(), QString());
+        EXPECT_TRUE(main().mnuStampa->isEnabled()) << "the window is free while the job is followed";
+        EXPECT_TRUE(Until([&] { return seen.Done(); }, 40000)) << cups.LogTail().toStdString();
+        EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante"));
+        EXPECT_TRUE(main().mnuStampa->isEnabled()) << "the reading can be printed again";
+    }
+    EXPECT_TRUE(cups.OutputPdfs().isEmpty());
+}
+
+// The driverless printers sold today: the job goes to an IPP Everywhere printer, which
+// reports it printed, and the program says nothing more.
+TEST_F(PrintQueue, ADriverlessPrinterReportsTheJobCompleted)
+{
+    const QString everywhere = cups.AddEverywherePrinter();
+    ASSERT_FALSE(everywhere.isEmpty()) << cups.Error().toStdString();
+    printer().Device().setPrinterName(everywhere);
+    main().edD->setText(QStringLiteral("Domanda per una stampante senza driver"));
+    Finish(kAllMoving);
+    main().mnuStampa->trigger();
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+    const int job = printer().LastJobId();
+    ASSERT_GT(job, 0) << printer().LastError().toStdString();
+    const auto state = [&] {
+        for (const PrivateCups::Job& j : cups.Jobs())
+            if (j.id == job)
+                return j.state;
+        return QString();
+    };
+    EXPECT_TRUE(Until([&] { return state() == QStringLiteral("completed"); }, kJobMsec))
+        << state().toStdString() << "\n"
+        << cups.LogTail().toStdString();
+    ASSERT_FALSE(cups.EverywhereDocuments().isEmpty());
+    const auto text = ReadPdf(cups.EverywhereDocuments().constLast());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->pages, 2);
+    EXPECT_TRUE(text->FindRun(QStringLiteral("Domanda per una stampante senza driver"), 0));
+    // Followed to its end, the job leaves nothing to say.
+    QTest::qWait(1000);
+    EXPECT_TRUE(noneExpected.Seen().empty()) << noneExpected.Text().toStdString();
 }
 
 TEST_F(PrintQueue, NoPrintServerSaysErroreStampante)
@@ -403,6 +470,70 @@ TEST(PrinterExit, AConnectionThatNeverOpensEndsByTheDeadline)
     qputenv("CUPS_SERVER", QFile::encodeName(cups.Socket()));
 }
 
+// How long at most the windows went without running a timer until the condition held or msec
+// ran out, in ms.
+qint64 LongestStall(const std::function<bool()>& until, int msec)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 worst = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        worst = std::max(worst, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    tick.start(10);
+    static_cast<void>(QTest::qWaitFor(until, msec));
+    return std::max(worst, clock.elapsed() - last);
+}
+
+// A program that has not printed yet asks the print system for everything it needs to begin:
+// with the spooler stopped, none of that may hold the windows up.
+TEST(FirstPrint, WithTheSpoolerStoppedTheWindowsAnswerThroughout)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    ProgramWindows p;
+    p.folder.PutBook(kShippedBook);
+    p.StartProgram();
+    p.ShowMain();
+    p.Finish(kAllMoving);
+    cups.Pause();
+
+    // "Imposta...": the dialog would ask the stopped server on the windows' thread; the program
+    // waits for an answer in the background, then says that none came.
+    {
+        ModalScript error{Press(QStringLiteral("OK"))};
+        p.main().Imposta->trigger();
+        EXPECT_FALSE(p.main().Imposta->isEnabled()) << "while the print system is asked";
+        EXPECT_LT(LongestStall([&] { return error.Done(); }, 30000), 500);
+        EXPECT_TRUE(error.Done());
+        EXPECT_EQ(error.Text(), QStringLiteral("Errore Stampante\nIl servizio di stampa non risponde."));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.main().Imposta->isEnabled(); }, 5000));
+    }
+
+    // The first job: the window answers while it waits, and takes keys.
+    p.main().mnuStampa->trigger();
+    EXPECT_TRUE(p.main().Printer().Printing());
+    EXPECT_EQ(p.main().Caption(), kPrintingCaption);
+    EXPECT_LT(LongestStall([] { return false; }, 3000), 500);
+    p.main().edD->setFocus();
+    QTest::keyClicks(p.main().edD, QStringLiteral("ancora"));
+    EXPECT_TRUE(p.main().edD->text().endsWith(QStringLiteral("ancora")));
+    EXPECT_TRUE(p.main().Printer().Printing()) << "the stopped spooler cannot have told it anything";
+
+    // Once the spooler answers, the job prints.
+    cups.Resume();
+    ModalScript none;
+    EXPECT_LT(LongestStall([&] { return !p.main().Printer().Printing(); }, kJobMsec), 500);
+    EXPECT_FALSE(p.main().Printer().Printing());
+    EXPECT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
+    EXPECT_EQ(p.main().Caption(), QString());
+    EXPECT_TRUE(none.Seen().empty()) << none.Text().toStdString();
+    p.EndProgram();
+}
+
 // The program started while the server has no queue; the user cancels the setup, prints, and
 // then prints again once an administrator has added a queue.
 TEST(PrintWithoutAQueue, AnnullaInImpostaLeavesTheNextPrintsAlone)
@@ -507,47 +638,66 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
     EXPECT_TRUE(cups.Jobs().empty());
 }
 
-TEST_F(PrintQueueLongBook, SixMovingLinesOfTheLongestTextsLoseNoLineOnTheWayThroughTheQueue)
+// The queue's own paper is the paper of the printout: laid out on another, the page would be
+// scaled onto it and cropped at its edges.
+TEST_F(PrintQueueLongBook, SixMovingLinesOfTheLongestTextsLoseNoLineOnTheQueuesPaper)
 {
+    struct Paper {
+        const char* name;
+        double width; // mm
+        double height;
+    };
+    const Paper papers[] = {{"A4", 210, 297}, {"Letter", 215.9, 279.4}};
     Finish(kAllMoving);
     const Reading& reading = main().CurrentReading();
-    main().mnuStampa->trigger();
-    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
-    ASSERT_TRUE(cups.WaitForPdfs(1, kJobMsec)) << cups.LogTail().toStdString();
-    const auto text = ReadPdf(cups.OutputPdfs().constFirst());
-    ASSERT_TRUE(text);
-    ASSERT_EQ(text->pages, 2) << "the longest reading there can be";
+    int printed = 0;
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        ASSERT_TRUE(cups.SetPaper(QString::fromLatin1(paper.name)));
+        main().mnuStampa->trigger();
+        ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+        ASSERT_TRUE(cups.WaitForPdfs(++printed, kJobMsec)) << cups.LogTail().toStdString();
+        const auto text = ReadPdf(cups.OutputPdfs().constLast());
+        ASSERT_TRUE(text);
+        ASSERT_EQ(text->pages, 2) << "the longest reading there can be";
+        EXPECT_NEAR(text->pageWidth, paper.width, 0.5);
+        EXPECT_NEAR(text->pageHeight, paper.height, 0.5);
 
-    // Every line of both signs' texts and of the six moving lines, in the order the book has
-    // them.
-    QStringList lines;
-    for (const int sign : {int{reading.signIndex}, int{reading.changedIndex}}) {
-        for (int i = 1; i <= kTextBlockSize; ++i)
-            lines << QStringLiteral("sen%1.%2 della sentenza").arg(sign).arg(i);
-        for (int i = 1; i <= kTextBlockSize; ++i)
-            lines << QStringLiteral("imm%1.%2 dell'immagine").arg(sign).arg(i);
-        if (sign != reading.signIndex)
-            continue;
-        for (int p = 0; p < kLineCount; ++p)
+        // Every line of both signs' texts and of the six moving lines, in the order the book
+        // has them.
+        QStringList lines;
+        for (const int sign : {int{reading.signIndex}, int{reading.changedIndex}}) {
             for (int i = 1; i <= kTextBlockSize; ++i)
-                lines << QStringLiteral("seme%1.%2.%3 del seme").arg(sign).arg(p).arg(i);
-    }
-    const QStringList words = text->Words();
-    const QString all = words.join(' ');
-    qsizetype from = 0;
-    for (const QString& line : lines) {
-        const qsizetype at = all.indexOf(line, from);
-        EXPECT_GE(at, 0) << "lost or out of order: " << line.toStdString();
-        if (at >= 0)
-            from = at + line.size();
-    }
-    // None below PageBottom, whole millimetres from the top of an A4 page.
-    for (const PdfWord& word : text->words)
-        EXPECT_LE(word.yMax, 296.3) << word.text.toStdString() << " on page " << word.page + 1;
-    for (int page = 0; page < text->pages; ++page) {
-        EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page))
-            << "page " << page + 1;
-        EXPECT_EQ(text->FindRun(QStringLiteral("Segue ->"), page) != nullptr, page + 1 < text->pages)
-            << "page " << page + 1;
+                lines << QStringLiteral("sen%1.%2 della sentenza").arg(sign).arg(i);
+            for (int i = 1; i <= kTextBlockSize; ++i)
+                lines << QStringLiteral("imm%1.%2 dell'immagine").arg(sign).arg(i);
+            if (sign != reading.signIndex)
+                continue;
+            for (int p = 0; p < kLineCount; ++p)
+                for (int i = 1; i <= kTextBlockSize; ++i)
+                    lines << QStringLiteral("seme%1.%2.%3 del seme").arg(sign).arg(p).arg(i);
+        }
+        const QString all = text->Words().join(' ');
+        qsizetype from = 0;
+        for (const QString& line : lines) {
+            const qsizetype at = all.indexOf(line, from);
+            EXPECT_GE(at, 0) << "lost or out of order: " << line.toStdString();
+            if (at >= 0)
+                from = at + line.size();
+        }
+        // None past the paper, and none below PageBottom, whole millimetres from its top.
+        const double pageBottom = std::trunc(paper.height) - 1;
+        for (const PdfWord& word : text->words) {
+            EXPECT_GE(word.xMin, 0) << word.text.toStdString();
+            EXPECT_LE(word.xMax, paper.width) << word.text.toStdString();
+            EXPECT_GE(word.yMin, 0) << word.text.toStdString();
+            EXPECT_LE(word.yMax, pageBottom + 1.3) << word.text.toStdString() << " on page " << word.page + 1;
+        }
+        for (int page = 0; page < text->pages; ++page) {
+            EXPECT_TRUE(text->FindRun(QStringLiteral("versione c.c.g Edizione Linux"), page))
+                << "page " << page + 1;
+            EXPECT_EQ(text->FindRun(QStringLiteral("Segue ->"), page) != nullptr, page + 1 < text->pages)
+                << "page " << page + 1;
+        }
     }
 }
