@@ -10,7 +10,58 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include <cstring>
+
 #include <signal.h>
+
+namespace {
+
+// Italian for what this program's dialogs show of Qt's and Qt's own catalogue leaves in English:
+// the printer setup's duplex and page choices, the "Advanced" tab of its properties, and the
+// names its file browser gives to places.
+class QtTextGaps : public QTranslator {
+public:
+    explicit QtTextGaps(QObject* parent) : QTranslator(parent) {}
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int /*n*/) const override
+    {
+        struct Text {
+            const char* context;
+            const char* source;
+            const char* italian;
+        };
+        static const Text kTexts[] = {
+            {"QPrintSettingsOutput", "Pages", "Pagine"},
+            {"QPrintSettingsOutput", "Double Sided Printing", "Stampa fronte/retro"},
+            {"QPrintSettingsOutput", "Off", "Disattivata"},
+            {"QPrintSettingsOutput", "Long side binding", "Rilegatura sul lato lungo"},
+            {"QPrintSettingsOutput", "Short side binding", "Rilegatura sul lato corto"},
+            {"QPrintSettingsOutput",
+             "Specify pages or ranges separated by commas. Ranges are specified by two numbers separated by "
+             "a "
+             "hyphen. E.g: 3,5-7,9 prints pages 3, 5, 6, 7 and 9.",
+             "Indicare le pagine o gli intervalli separati da virgole; un intervallo è dato da due numeri "
+             "separati da un trattino. Ad esempio 3,5-7,9 stampa le pagine 3, 5, 6, 7 e 9."},
+            {"QPrintPropertiesWidget", "Advanced", "Avanzate"},
+            {"QPrintPropertiesWidget", "There are conflicts in some options. Please fix them.",
+             "Alcune opzioni sono in conflitto: correggerle."},
+            {"QAbstractFileIconProvider", "Drive", "Unità"},
+            {"QAbstractFileIconProvider", "Folder", "Cartella"},
+        };
+        static_cast<void>(disambiguation);
+        if (!context || !source)
+            return {};
+        for (const Text& text : kTexts)
+            if (std::strcmp(text.context, context) == 0 && std::strcmp(text.source, source) == 0)
+                return QString::fromUtf8(text.italian);
+        return {};
+    }
+};
+
+} // namespace
 
 Application::Application(int& argc, char** argv)
 {
@@ -28,6 +79,8 @@ Application::Application(int& argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     static QPointer<QTranslator> qtTexts; // goes with the application that holds it
     if (!qtTexts) {
+        // Asked last: Qt's own catalogue, installed after it, is asked first.
+        QCoreApplication::installTranslator(new QtTextGaps(QCoreApplication::instance()));
         qtTexts = new QTranslator(QCoreApplication::instance());
         if (qtTexts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexts);

@@ -17,10 +17,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -640,6 +642,56 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
 
 // The queue's own paper is the paper of the printout: laid out on another, the page would be
 // scaled onto it and cropped at its edges.
+// Qt's catalogue leaves some of its print dialogs' texts in English; the program's own fill them.
+TEST_F(PrintQueue, ImpostaAndItsPropertiesSpeakItalian)
+{
+    struct Shown {
+        const char* object;
+        const char* text;
+    };
+    const Shown setupTexts[] = {
+        {"duplex", "Stampa fronte/retro"},
+        {"noDuplex", "Disattivata"},
+        {"duplexLong", "Rilegatura sul lato lungo"},
+        {"duplexShort", "Rilegatura sul lato corto"},
+        {"pagesRadioButton", "Pagine"},
+    };
+    const auto textOf = [](QWidget* widget) {
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            return button->text();
+        if (auto* box = qobject_cast<QGroupBox*>(widget))
+            return box->title();
+        return QString();
+    };
+    QStringList setupSeen;
+    QStringList propertyTabs;
+    ModalScript script{[&](QWidget* setup) {
+        for (const Shown& shown : setupTexts) {
+            auto* widget = setup->findChild<QWidget*>(QString::fromLatin1(shown.object));
+            setupSeen << (widget ? textOf(widget) : QStringLiteral("(none)"));
+        }
+        auto* properties = setup->findChild<QAbstractButton*>(QStringLiteral("properties"));
+        ASSERT_TRUE(properties && properties->isEnabled());
+        ModalScript inner{[&](QWidget* dialog) {
+            for (auto* tabs : dialog->findChildren<QTabWidget*>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    propertyTabs << tabs->tabText(i);
+            qobject_cast<QDialog*>(dialog)->reject();
+        }};
+        properties->click();
+        EXPECT_TRUE(inner.Done());
+        qobject_cast<QDialog*>(setup)->reject();
+    }};
+    main().Imposta->trigger();
+    ASSERT_TRUE(Until([&] { return script.Done(); }, 20000));
+    ASSERT_EQ(setupSeen.size(), std::size(setupTexts));
+    for (std::size_t i = 0; i < std::size(setupTexts); ++i)
+        EXPECT_EQ(setupSeen[static_cast<qsizetype>(i)], QString::fromUtf8(setupTexts[i].text))
+            << setupTexts[i].object;
+    EXPECT_TRUE(propertyTabs.contains(QStringLiteral("Avanzate"))) << propertyTabs.join(", ").toStdString();
+    EXPECT_FALSE(propertyTabs.contains(QStringLiteral("Advanced")));
+}
+
 TEST_F(PrintQueueLongBook, SixMovingLinesOfTheLongestTextsLoseNoLineOnTheQueuesPaper)
 {
     struct Paper {
