@@ -672,16 +672,16 @@ TEST_F(PrintQueue, ImpostaAndItsPropertiesSpeakItalian)
         }
         auto* properties = setup->findChild<QAbstractButton*>(QStringLiteral("properties"));
         ASSERT_TRUE(properties && properties->isEnabled());
-        ModalScript inner{[&](QWidget* dialog) {
-            for (auto* tabs : dialog->findChildren<QTabWidget*>())
-                for (int i = 0; i < tabs->count(); ++i)
-                    propertyTabs << tabs->tabText(i);
-            qobject_cast<QDialog*>(dialog)->reject();
-        }};
+        // Opened over the setup, the properties are the script's next window.
         properties->click();
-        EXPECT_TRUE(inner.Done());
         qobject_cast<QDialog*>(setup)->reject();
     }};
+    script.Then([&](QWidget* dialog) {
+        for (auto* tabs : dialog->findChildren<QTabWidget*>())
+            for (int i = 0; i < tabs->count(); ++i)
+                propertyTabs << tabs->tabText(i);
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
     main().Imposta->trigger();
     ASSERT_TRUE(Until([&] { return script.Done(); }, 20000));
     ASSERT_EQ(setupSeen.size(), std::size(setupTexts));
