@@ -579,10 +579,14 @@ void TPrinter::Abort()
     if (m_canvas)
         return;
     if (m_lookup) {
-        // Nothing was drawn yet: the preparation winds down, and nothing is drawn.
-        m_lookup->Cancel();
+        // Nothing was drawn yet: the preparation winds down, and nothing is drawn. One that
+        // ended while the user was asked has nothing left to wind down.
         m_ready = {};
         m_lookupKept = false;
+        if (m_lookup->Ended())
+            m_lookup.reset();
+        else
+            m_lookup->Cancel();
     } else if (!m_handover->Ended()) {
         m_handover->Cancel();
     } else {

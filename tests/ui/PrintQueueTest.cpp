@@ -383,6 +383,27 @@ TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
     EXPECT_TRUE(cups.OutputPdfs().isEmpty());
 }
 
+// The print system says that the queue is gone while the user is asked whether to stop: "Sì"
+// stops the job, and nothing more is said.
+TEST_F(PrintQueue, SiWhileTheQueueTurnsOutMissingEndsTheJobQuietly)
+{
+    Finish(kAllMoving);
+    ASSERT_TRUE(cups.RemoveQueue());
+    ModalScript script{[&](QWidget* modal) {
+        QTest::qWait(1500);
+        Press(QStringLiteral("Yes"))(modal);
+    }};
+    main().mnuStampa->trigger();
+    QTest::keyClick(&main(), Qt::Key_Escape);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Text(), QStringLiteral("Interrompere la Stampa.."));
+    EXPECT_TRUE(Until([&] { return !printer().Printing(); }, 5000));
+    QTest::qWait(300);
+    EXPECT_EQ(script.Seen().size(), 1U) << "no message after the job was stopped";
+    EXPECT_EQ(main().Caption(), QString());
+    EXPECT_TRUE(main().mnuStampa->isEnabled());
+}
+
 TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
 {
     PrivateCups cups;
