@@ -77,10 +77,13 @@ Application::Application(int& argc, char** argv)
     // The program speaks Italian whatever the desktop's language, and so do Qt's own dialogs
     // (the printer's above all) where Qt's translations are installed.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    static QPointer<QTranslator> qtTexts; // goes with the application that holds it
+    // Both go with the application that holds them.
+    static QPointer<QTranslator> gapTexts;
+    static QPointer<QTranslator> qtTexts;
     if (!qtTexts) {
         // Asked last: Qt's own catalogue, installed after it, is asked first.
-        QCoreApplication::installTranslator(new QtTextGaps(QCoreApplication::instance()));
+        gapTexts = new QtTextGaps(QCoreApplication::instance());
+        QCoreApplication::installTranslator(gapTexts);
         qtTexts = new QTranslator(QCoreApplication::instance());
         if (qtTexts->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexts);

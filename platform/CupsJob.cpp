@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -273,8 +274,8 @@ CupsPaper PaperOfKeyword(const std::string& keyword)
     if (w.ec != std::errc() || h.ec != std::errc() || !(width > 0 && width < 10000) ||
         !(height > 0 && height < 10000))
         return paper;
-    paper.width = static_cast<int>(width * scale + 0.5);
-    paper.height = static_cast<int>(height * scale + 0.5);
+    paper.width = static_cast<int>(std::lround(width * scale));
+    paper.height = static_cast<int>(std::lround(height * scale));
     return paper;
 }
 
