@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -402,6 +403,58 @@ TEST_F(PrintQueue, SiWhileTheQueueTurnsOutMissingEndsTheJobQuietly)
     EXPECT_EQ(script.Seen().size(), 1U) << "no message after the job was stopped";
     EXPECT_EQ(main().Caption(), QString());
     EXPECT_TRUE(main().mnuStampa->isEnabled());
+}
+
+// A program killed (SIGKILL) while its job is on the way to the spooler leaves no copy of the
+// question anywhere it could have written one: the job is only ever in memory.
+TEST(PrintKilled, AJobKilledOnItsWayLeavesNoCopyOfTheQuestion)
+{
+    PrivateCups cups;
+    ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray question = "Domanda segreta che nessun file deve tenere";
+    QProcess peer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"TMPDIR", "HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        env.insert(QString::fromLatin1(name), home.path());
+    peer.setProcessEnvironment(env);
+    peer.start(QStringLiteral(QEL_PRINT_PEER),
+               {kShippedBook, QString::fromLatin1(question), QString::number(cups.Pid())});
+    ASSERT_TRUE(peer.waitForStarted(10000));
+    QByteArray said;
+    QElapsedTimer clock;
+    clock.start();
+    while (!said.contains('\n') && clock.elapsed() < kJobMsec && peer.state() == QProcess::Running)
+        if (peer.waitForReadyRead(200))
+            said += peer.readAllStandardOutput();
+    // The peer stopped the spooler once it knew the queue: a fixture that resumes it is needed.
+    cups.Pause();
+    EXPECT_EQ(said.trimmed(), QByteArray("handing over")) << peer.readAllStandardError().toStdString();
+    QTest::qWait(300);
+    peer.kill();
+    ASSERT_TRUE(peer.waitForFinished(10000));
+    EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
+    cups.Resume();
+    EXPECT_TRUE(cups.WaitUntilIdle(kJobMsec));
+
+    // Wherever the peer or the spooler could have written: its home, its temporary and runtime
+    // folders, the spooler's spool and output.
+    QStringList holding;
+    for (const QString& root : {home.path(), QFileInfo(cups.OutputDir()).path()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            // The document's text is compressed: any PDF there may be the job.
+            const QByteArray bytes = file.readAll();
+            if (bytes.startsWith("%PDF") || bytes.contains(question))
+                holding << file.fileName();
+        }
+    }
+    EXPECT_TRUE(holding.isEmpty()) << holding.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(cups.OutputPdfs().isEmpty());
 }
 
 TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
