@@ -15,6 +15,8 @@
 #include <QFile>
 
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 QelWindows CreateQelWindows(Application& app, const QString& programDirectory)
 {
@@ -44,11 +46,19 @@ QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
         TightenPrivateFolder(std::filesystem::path(files.journalPath).parent_path().string());
     TJournalRunner* journal = w.journal;
     Application* application = &app;
-    journal->Load(w.frmQel, [journal, application](const JournalOutcome& outcome) {
-        if (outcome.load != JournalLoadStatus::ReadError)
+    // Start-up learns only what it must: whether "Giornale..." is enabled and whether the file
+    // cannot be read. The entries are read once the window is painted; a read error found only
+    // then is told then, and one is told once.
+    const auto told = std::make_shared<bool>(false);
+    const auto tell = [journal, application, told](const JournalOutcome& outcome) {
+        if (outcome.load != JournalLoadStatus::ReadError || std::exchange(*told, true))
             return;
         const QString message = JournalMessage(journal->Path(), "Errore nella lettura.");
         application->AfterFirstPaint(journal, [message] { ShowMessage(message); });
-    });
+    };
+    journal->Probe(w.frmQel, tell);
+    application->AfterFirstPaint(journal,
+                                 [journal, frmQel = w.frmQel, tell] { journal->ReadEntries(frmQel, tell); });
+    w.frmGiCo->SetFirstReading(tell);
     return w;
 }

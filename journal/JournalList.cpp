@@ -88,7 +88,7 @@ QVariant TJournalListModel::data(const QModelIndex& index, int role) const
     const auto row = static_cast<std::size_t>(index.row());
     if (!index.isValid() || index.parent().isValid() || index.row() < 0 || index.row() >= m_rows)
         return {};
-    const JournalEntries& entries = m_journal.Entries();
+    const JournalRecords& entries = m_journal.Entries();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

@@ -23,9 +23,19 @@ TJournalRunner::TJournalRunner(std::filesystem::path path, QObject* parent)
     connect(&m_watch, &QTimer::timeout, this, &TJournalRunner::CheckWaiting);
 }
 
+namespace {
+
+// Only reads: given up when the program ends.
+bool OnlyReads(JournalOutcome::Operation operation)
+{
+    return operation == JournalOutcome::Operation::Probe || operation == JournalOutcome::Operation::Load;
+}
+
+} // namespace
+
 TJournalRunner::~TJournalRunner()
 {
-    if (m_running && m_current && m_current->operation == JournalOutcome::Operation::Load)
+    if (m_running && m_current && OnlyReads(m_current->operation))
         m_running->abandon = true;
     if (m_thread.joinable())
         m_thread.join();
@@ -34,7 +44,7 @@ TJournalRunner::~TJournalRunner()
         m_journal.Finish(std::move(m_running->task));
     // Nobody is left to tell: the saves and deletions asked for are done all the same.
     for (const Request& request : m_queue) {
-        if (request.operation == JournalOutcome::Operation::Load)
+        if (OnlyReads(request.operation))
             continue;
         Running running(TaskFor(request));
         running.task.Run(LockWait(running));
@@ -47,9 +57,21 @@ QString TJournalRunner::Path() const
     return QFile::decodeName(m_journal.Path().c_str());
 }
 
+void TJournalRunner::Probe(QObject* context, Done done)
+{
+    Ask({JournalOutcome::Operation::Probe, {}, {}, context, context != nullptr, std::move(done)});
+}
+
 void TJournalRunner::Load(QObject* context, Done done)
 {
     Ask({JournalOutcome::Operation::Load, {}, {}, context, context != nullptr, std::move(done)});
+}
+
+void TJournalRunner::ReadEntries(QObject* context, Done done)
+{
+    if (std::exchange(m_readAsked, true))
+        return;
+    Load(context, std::move(done));
 }
 
 void TJournalRunner::Save(const JournalEntry& entry, QObject* context, Done done)
@@ -90,6 +112,8 @@ Journal::Task TJournalRunner::TaskFor(const Request& request) const
         return m_journal.Saving(request.entry);
     case JournalOutcome::Operation::Delete:
         return m_journal.Deleting(request.lines);
+    case JournalOutcome::Operation::Probe:
+        return m_journal.Probing();
     case JournalOutcome::Operation::Load:
         break;
     }

@@ -38,7 +38,7 @@ public:
 
     explicit TJournalRunner(std::filesystem::path path, QObject* parent = nullptr);
     // A save or a deletion under way or asked for is carried out before the runner goes, within
-    // the lock's wait: what the user was about to keep is kept. A load is given up.
+    // the lock's wait: what the user was about to keep is kept. A probe or a load is given up.
     ~TJournalRunner() override;
 
     const Journal& journal() const { return m_journal; }
@@ -49,7 +49,12 @@ public:
 
     // Each is done after those asked before it; `done` runs on this thread unless `context` has
     // gone meanwhile.
+    // Start-up's look at the file, which reads none of it (Journal::Probing).
+    void Probe(QObject* context = nullptr, Done done = {});
     void Load(QObject* context = nullptr, Done done = {});
+    // The entries' first reading, once the main window is painted or the journal window opens,
+    // whichever comes first; later calls ask nothing. `done` runs for the one that asks.
+    void ReadEntries(QObject* context = nullptr, Done done = {});
     void Save(const JournalEntry& entry, QObject* context = nullptr, Done done = {});
     void Delete(std::vector<std::size_t> lines, QObject* context = nullptr, Done done = {});
 
@@ -107,5 +112,6 @@ private:
     std::thread m_thread;
     QTimer m_watch;
     bool m_waiting = false;
+    bool m_readAsked = false;
     std::chrono::milliseconds m_lockWait = kLockWait;
 };

@@ -213,7 +213,7 @@ void TfrmGiCo::FormCreate()
     SetCaption(QString::fromStdString(QelCaption("Giornale")));
 }
 
-const JournalEntries& TfrmGiCo::Entries() const
+const JournalRecords& TfrmGiCo::Entries() const
 {
     return m_journal.journal().Entries();
 }
@@ -282,6 +282,8 @@ void TfrmGiCo::showEvent(QShowEvent* event)
     // Restored from the taskbar: the window was never closed, so it goes on where it was.
     if (event->spontaneous())
         return;
+    // Opened before the main window was painted: the entries are read now.
+    m_journal.ReadEntries(this, m_firstReading);
     // Each opening starts at the list, so that Enter closes the window whatever was pressed
     // the time before.
     lstGrn->setFocus();

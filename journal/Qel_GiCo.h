@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -40,8 +41,13 @@ public:
     void SetCodePrompt(TfrmCode* frmCode) { m_frmCode = frmCode; }
     // The elementary signs window that "Segni..." opens, created after this window.
     void SetSignsWindow(TfrmSEl* frmSEl) { m_frmSEl = frmSEl; }
+    // What the entries' first reading tells when this window asks for it.
+    void SetFirstReading(std::function<void(const JournalOutcome&)> done)
+    {
+        m_firstReading = std::move(done);
+    }
 
-    const JournalEntries& Entries() const;
+    const JournalRecords& Entries() const;
 
     // Removes the entries at these lines from the file, or deletes it when none is left, and
     // says why when it cannot: a failed write, or a file that no longer holds what the list
@@ -120,6 +126,7 @@ private:
 
     const TextBook& m_book;
     TJournalRunner& m_journal;
+    std::function<void(const JournalOutcome&)> m_firstReading;
     TfrmCode* m_frmCode = nullptr;
     TfrmSEl* m_frmSEl = nullptr;
     TJournalListModel* m_lines = nullptr;

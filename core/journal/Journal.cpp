@@ -17,6 +17,9 @@ JournalEntry Journal::EntryFor(const Reading& reading, std::string_view question
 void Journal::Task::Run(const JournalLockWait& wait)
 {
     switch (m_operation) {
+    case JournalOutcome::Operation::Probe:
+        m_probe = ProbeJournalFile(m_path, wait);
+        break;
     case JournalOutcome::Operation::Load:
         m_load = ReadJournalFile(m_path, wait);
         break;
@@ -26,10 +29,26 @@ void Journal::Task::Run(const JournalLockWait& wait)
         m_reread = m_write == JournalWriteStatus::Written && m_load.status != JournalLoadStatus::NoFile;
         break;
     case JournalOutcome::Operation::Delete:
-        m_write = DeleteJournalEntries(m_path, m_stamp, m_lines, wait);
-        m_load = ReadJournalFile(m_path, wait);
+        m_write = DeleteJournalEntries(m_path, m_records, m_stamp, m_lines, wait);
+        if (m_write == JournalWriteStatus::Written && !m_records.empty()) {
+            // What was kept is what the file now holds: nothing to read.
+            m_load.status = JournalLoadStatus::Loaded;
+            m_load.entries = std::move(m_records);
+            m_load.stamp = m_stamp;
+        } else {
+            // Refused, failed, or the file gone with the last entry: the file tells.
+            m_load = ReadJournalFile(m_path, wait);
+        }
+        m_records = JournalRecords();
         break;
     }
+}
+
+Journal::Task Journal::Probing() const
+{
+    Task task(JournalOutcome::Operation::Probe);
+    task.m_path = m_path;
+    return task;
 }
 
 Journal::Task Journal::Loading() const
@@ -53,6 +72,7 @@ Journal::Task Journal::Deleting(std::vector<std::size_t> lines) const
     Task task(JournalOutcome::Operation::Delete);
     task.m_path = m_path;
     task.m_stamp = m_stamp;
+    task.m_records = m_entries;
     task.m_lines = std::move(lines);
     return task;
 }
@@ -73,6 +93,11 @@ JournalOutcome Journal::Finish(Task&& task)
 {
     JournalOutcome outcome;
     switch (task.m_operation) {
+    case JournalOutcome::Operation::Probe:
+        outcome.load = task.m_probe.status;
+        if (task.m_probe.status != JournalLoadStatus::NoFile)
+            m_command = task.m_probe.holdsRecords;
+        return outcome;
     case JournalOutcome::Operation::Load:
         return TakeLoad(std::move(task.m_load), outcome);
     case JournalOutcome::Operation::Save:
@@ -83,7 +108,7 @@ JournalOutcome Journal::Finish(Task&& task)
                 // as it is now, the new reading with the others.
                 outcome = TakeLoad(std::move(task.m_load), outcome);
             } else {
-                m_entries.push_back(task.m_entry);
+                m_entries.Append(EncodeJournalEntry(task.m_entry));
                 m_stamp = task.m_stamp;
             }
         }
@@ -97,6 +122,13 @@ JournalOutcome Journal::Finish(Task&& task)
         return TakeLoad(std::move(task.m_load), outcome);
     }
     return outcome;
+}
+
+JournalOutcome Journal::Probe(const JournalLockWait& wait)
+{
+    Task task = Probing();
+    task.Run(wait);
+    return Finish(std::move(task));
 }
 
 JournalOutcome Journal::Load(const JournalLockWait& wait)

@@ -13,7 +13,7 @@
 
 // How one of the journal's operations ended, for the windows to tell in their own words.
 struct JournalOutcome {
-    enum class Operation { Load, Save, Delete };
+    enum class Operation { Probe, Load, Save, Delete };
     // Of the load, or of the reading of the file that followed a save or a deletion.
     JournalLoadStatus load = JournalLoadStatus::Loaded;
     // Of the save or the deletion.
@@ -37,7 +37,7 @@ public:
     // QEL.LOG, beside the program or in the user's data folder.
     const std::filesystem::path& Path() const { return m_path; }
     // In file order, oldest first: entry i is line i of the journal window's list.
-    const JournalEntries& Entries() const { return m_entries; }
+    const JournalRecords& Entries() const { return m_entries; }
 
     // Empty at every start; never written anywhere.
     const JournalCode& Code() const { return m_code; }
@@ -63,6 +63,8 @@ public:
         JournalOutcome::Operation m_operation;
         std::filesystem::path m_path;
         JournalStamp m_stamp;
+        JournalRecords m_records; // a deletion's: shared with the journal's, not copied
+        JournalProbe m_probe;
         JournalEntry m_entry;
         std::vector<std::size_t> m_lines;
         JournalLoad m_load;
@@ -70,18 +72,23 @@ public:
         bool m_reread = false;
     };
 
+    // Looks at the file without reading it: whether there is one, whether it can be read, and
+    // so whether "Giornale..." is to be enabled. The entries stay as they are.
+    Task Probing() const;
     // Reads the file, to replace the entries with what it holds.
     Task Loading() const;
     // Adds the entry at the end of the file; the entries gain it, or are read anew with it
     // when another copy of the program changed the file since.
     Task Saving(const JournalEntry& entry) const;
     // Removes the entries at these lines from the file while it holds exactly the entries, or
-    // deletes it when none is left; then reads it anew, whatever came of the deletion.
+    // deletes it when none is left; the entries are then the kept ones. When the deletion did
+    // not happen, or every entry went, the file is read anew.
     Task Deleting(std::vector<std::size_t> lines) const;
     // Takes in what the task did.
     JournalOutcome Finish(Task&& task);
 
     // Made, run and finished at once, on the calling thread.
+    JournalOutcome Probe(const JournalLockWait& wait = {});
     JournalOutcome Load(const JournalLockWait& wait = {});
     JournalOutcome Save(const JournalEntry& entry, const JournalLockWait& wait = {});
     JournalOutcome Delete(std::vector<std::size_t> lines, const JournalLockWait& wait = {});
@@ -90,7 +97,7 @@ private:
     JournalOutcome TakeLoad(JournalLoad&& load, JournalOutcome outcome);
 
     std::filesystem::path m_path;
-    JournalEntries m_entries;
+    JournalRecords m_entries;
     JournalStamp m_stamp;
     JournalCode m_code;
     std::optional<bool> m_command;

@@ -143,16 +143,6 @@ void SyncFolder(int folder)
     ::fsync(folder);
 }
 
-// Many records a read or write: one call per record is most of the time a large journal takes.
-constexpr std::size_t kBlockRecords = 512;
-
-std::span<const std::uint8_t, kJournalEntrySize> RecordAt(const std::vector<std::uint8_t>& block,
-                                                          std::size_t i)
-{
-    return std::span<const std::uint8_t, kJournalEntrySize>(block.data() + i * kJournalEntrySize,
-                                                            kJournalEntrySize);
-}
-
 enum class LockResult { Locked, Busy, Unsupported };
 
 // Polls rather than blocks, so that the wait can end on time or when given up.
@@ -400,19 +390,35 @@ Fd MakeTemp(const JournalPlace& place, std::string& name)
     return Fd(-1);
 }
 
-// The stamp of the file's whole records, read from the start; empty on a failed read.
-std::optional<JournalStamp> StampOf(int fd, std::vector<std::uint8_t>& block)
+// Every byte of the open file from the start, into bytes; false on a failed read.
+bool ReadWhole(int fd, off_t sizeHint, std::vector<std::uint8_t>& bytes)
 {
-    JournalStamp stamp;
+    // Room for the whole file at once where there is memory for it: growing as it fills would
+    // hold two copies at a time. The size is only a hint (the file may grow meanwhile, or be a
+    // sparse giant): past it the vector grows as it fills, as far as memory goes.
+    bytes.clear();
+    try {
+        if (sizeHint > 0)
+            bytes.reserve(static_cast<std::size_t>(sizeHint));
+    } catch (const std::exception&) {
+    }
+    constexpr std::size_t kChunk = std::size_t{4} << 20;
     for (off_t offset = 0;;) {
-        const ssize_t got = ReadAllAt(fd, block.data(), block.size(), offset);
-        if (got < 0)
-            return std::nullopt;
-        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
-        for (std::size_t i = 0; i < whole; ++i)
-            stamp.Add(RecordAt(block, i));
-        if (static_cast<std::size_t>(got) < block.size())
-            return stamp;
+        const std::size_t at = bytes.size();
+        try {
+            bytes.resize(at + kChunk);
+        } catch (const std::bad_alloc&) {
+            bytes.resize(at);
+            return false;
+        }
+        const ssize_t got = ReadAllAt(fd, bytes.data() + at, kChunk, offset);
+        if (got < 0) {
+            bytes.resize(at);
+            return false;
+        }
+        bytes.resize(at + static_cast<std::size_t>(got));
+        if (static_cast<std::size_t>(got) < kChunk)
+            return true;
         offset += got;
     }
 }
@@ -422,12 +428,12 @@ bool NoRoom(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
-enum class TempResult { Written, Changed, NoTemp, Failed };
+enum class TempResult { Written, NoTemp, Failed };
 
-// The kept records into a new file beside the journal, checked against `held` on the way,
-// which then takes the journal's place.
-TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& place, JournalStamp& held,
-                              const std::vector<bool>& gone, std::vector<std::uint8_t>& block)
+// The kept records into a new file beside the journal, which then takes its place. The journal
+// must already be known to hold `held`.
+TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& place,
+                              const JournalRecords& kept, JournalStamp& stamp)
 {
     std::string name;
     Fd temp = MakeTemp(place, name);
@@ -452,39 +458,9 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& pl
         discard();
         return TempResult::NoTemp;
     }
-
-    JournalStamp seen;
-    JournalStamp written;
-    std::vector<std::uint8_t> out;
-    out.reserve(block.size());
-    off_t readAt = 0;
-    off_t writeAt = 0;
-    std::size_t position = 0;
-    for (;;) {
-        const ssize_t got = ReadAllAt(journal.fd.get(), block.data(), block.size(), readAt);
-        if (got < 0)
-            return fail(errno);
-        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
-        out.clear();
-        for (std::size_t i = 0; i < whole; ++i, ++position) {
-            seen.Add(RecordAt(block, i));
-            if (position < gone.size() && !gone[position]) {
-                written.Add(RecordAt(block, i));
-                out.insert(out.end(), block.begin() + static_cast<std::ptrdiff_t>(i * kJournalEntrySize),
-                           block.begin() + static_cast<std::ptrdiff_t>((i + 1) * kJournalEntrySize));
-            }
-        }
-        if (!WriteAllAt(temp.get(), out.data(), out.size(), writeAt))
-            return fail(errno);
-        writeAt += static_cast<off_t>(out.size());
-        if (static_cast<std::size_t>(got) < block.size())
-            break;
-        readAt += got;
-    }
-    if (!(seen == held)) {
-        fail(0);
-        return TempResult::Changed;
-    }
+    const std::span<const std::uint8_t> bytes = kept.Bytes();
+    if (!WriteAllAt(temp.get(), bytes.data(), bytes.size(), 0))
+        return fail(errno);
     if (!SyncFile(temp.get()))
         return fail(errno);
     if (::renameat(place.folder.get(), name.c_str(), place.folder.get(), place.name.c_str()) != 0) {
@@ -493,10 +469,11 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& pl
         return error == EACCES || error == EPERM || error == EROFS ? TempResult::NoTemp : TempResult::Failed;
     }
     SyncFolder(place.folder.get());
-    held = written;
+    stamp = JournalStamp();
+    stamp.SetRecords(kept.size());
     struct stat now {};
     if (::fstat(temp.get(), &now) == 0)
-        held.SetMark(MarkOf(now));
+        stamp.SetMark(MarkOf(now));
     return TempResult::Written;
 }
 
@@ -504,94 +481,45 @@ TempResult RewriteThroughTemp(const OpenJournal& journal, const JournalPlace& pl
 // new length. Every record written goes to a place whose record is deleted or has already been
 // copied further down, so a crash midway leaves at worst a kept record twice (and deleted ones
 // after it), never loses one. The file's records must already be known to be `held`'s.
-bool RewriteInPlace(const OpenJournal& journal, JournalStamp& held, const std::vector<bool>& gone,
-                    std::vector<std::uint8_t>& block)
+bool RewriteInPlace(const OpenJournal& journal, const JournalRecords& held, const std::vector<bool>& gone,
+                    JournalStamp& stamp)
 {
     const int fd = journal.fd.get();
-    JournalStamp written;
-    std::size_t position = 0;
     std::size_t kept = 0;
-    for (off_t readAt = 0; position < gone.size();) {
-        const ssize_t got = ReadAllAt(fd, block.data(), block.size(), readAt);
-        if (got < 0)
+    for (std::size_t position = 0; position < gone.size(); ++position) {
+        if (gone[position])
+            continue;
+        // One record a write: a write cut short by a kill then tears at most the record in
+        // hand, never several.
+        if (kept != position && !WriteAllAt(fd, held.Record(position).data(), kJournalEntrySize,
+                                            static_cast<off_t>(kept * kJournalEntrySize)))
             return false;
-        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
-        for (std::size_t i = 0; i < whole && position < gone.size(); ++i, ++position) {
-            if (gone[position])
-                continue;
-            // One record a write: a write cut short by a kill then tears at most the record
-            // in hand, never several.
-            if (kept != position && !WriteAllAt(fd, block.data() + i * kJournalEntrySize, kJournalEntrySize,
-                                                static_cast<off_t>(kept * kJournalEntrySize)))
-                return false;
-            written.Add(RecordAt(block, i));
-            ++kept;
-        }
-        if (static_cast<std::size_t>(got) < block.size())
-            break;
-        readAt += got;
+        ++kept;
     }
     while (::ftruncate(fd, static_cast<off_t>(kept * kJournalEntrySize)) != 0)
         if (errno != EINTR)
             return false;
     if (!SyncFile(fd))
         return false;
-    held = written;
+    stamp = JournalStamp();
+    stamp.SetRecords(kept);
     struct stat now {};
     if (::fstat(fd, &now) == 0)
-        held.SetMark(MarkOf(now));
+        stamp.SetMark(MarkOf(now));
     return true;
 }
 
-// Every whole record of the open journal into `load`, from the start, with their stamp and the
-// file's mark; a tail shorter than a record or a failed read is a read error.
+// Every whole record of the open journal into `load`, from the start, as the file holds them,
+// with the file's mark; a tail shorter than a record or a failed read is a read error.
 void ReadRecords(const OpenJournal& journal, JournalLoad& load)
 {
-    load.status = JournalLoadStatus::Loaded;
-    // Room for every record at once: growing the vector as it fills would hold the old and the
-    // new copy together, half as much memory again as the journal itself. The size is only a
-    // hint (a sparse giant): past about a million records the vector grows as it fills, as far
-    // as memory goes.
-    constexpr std::size_t kReserveMax = std::size_t{1} << 20;
-    if (journal.st.st_size > 0) {
-        try {
-            load.entries.reserve(
-                std::min(static_cast<std::size_t>(journal.st.st_size) / kJournalEntrySize, kReserveMax));
-        } catch (const std::exception&) {
-        }
-    }
-    std::vector<std::uint8_t> block;
-    try {
-        block.resize(kBlockRecords * kJournalEntrySize);
-    } catch (const std::bad_alloc&) {
-        load.status = JournalLoadStatus::ReadError;
-        return;
-    }
-    for (off_t offset = 0;;) {
-        const ssize_t got = ReadAllAt(journal.fd.get(), block.data(), block.size(), offset);
-        if (got < 0) {
-            load.status = JournalLoadStatus::ReadError;
-            break;
-        }
-        const std::size_t whole = static_cast<std::size_t>(got) / kJournalEntrySize;
-        try {
-            for (std::size_t i = 0; i < whole; ++i) {
-                load.entries.push_back(DecodeJournalEntry(RecordAt(block, i)));
-                load.stamp.Add(RecordAt(block, i));
-            }
-        } catch (const std::bad_alloc&) {
-            load.status = JournalLoadStatus::ReadError;
-            break;
-        }
-        if (static_cast<std::size_t>(got) == block.size()) {
-            offset += got;
-            continue;
-        }
-        // A short tail; a clean end leaves no bytes over.
-        if (static_cast<std::size_t>(got) % kJournalEntrySize != 0)
-            load.status = JournalLoadStatus::ReadError;
-        break;
-    }
+    std::vector<std::uint8_t> bytes;
+    const bool read = ReadWhole(journal.fd.get(), journal.st.st_size, bytes);
+    load.status = read && bytes.size() % kJournalEntrySize == 0 ? JournalLoadStatus::Loaded
+                                                                : JournalLoadStatus::ReadError;
+    load.entries = JournalRecords(std::move(bytes));
+    load.stamp = JournalStamp();
+    load.stamp.SetRecords(load.entries.size());
     // Only a file read under the lock is known to have been as read; without the lock another
     // copy may have written it meanwhile.
     if (journal.locked && load.status == JournalLoadStatus::Loaded)
@@ -600,26 +528,66 @@ void ReadRecords(const OpenJournal& journal, JournalLoad& load)
 
 } // namespace
 
-void JournalStamp::Add(std::span<const std::uint8_t, kJournalEntrySize> record)
+JournalRecords::JournalRecords(std::vector<std::uint8_t> bytes)
 {
-    // Two independent lanes of 64 bits, each step of each one invertible: records that differ
-    // anywhere give different stamps but with a chance of about 2^-128.
-    auto mix = [this](std::uint64_t w) {
-        m_a = (m_a ^ w) * 0x9E3779B97F4A7C15;
-        m_a ^= m_a >> 29;
-        m_b = std::rotl((m_b + w) * 0xBF58476D1CE4E5B9, 23);
-        m_b ^= m_b >> 31;
-    };
-    std::size_t i = 0;
-    for (; i + 8 <= record.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, record.data() + i, 8);
-        mix(w);
+    bytes.resize(bytes.size() - bytes.size() % kJournalEntrySize);
+    m_bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+JournalEntry JournalRecords::operator[](std::size_t i) const
+{
+    return DecodeJournalEntry(Record(i));
+}
+
+std::span<const std::uint8_t, kJournalEntrySize> JournalRecords::Record(std::size_t i) const
+{
+    return std::span<const std::uint8_t, kJournalEntrySize>(m_bytes->data() + i * kJournalEntrySize,
+                                                            kJournalEntrySize);
+}
+
+std::span<const std::uint8_t> JournalRecords::Bytes() const
+{
+    return m_bytes ? std::span<const std::uint8_t>(*m_bytes) : std::span<const std::uint8_t>();
+}
+
+void JournalRecords::Append(const JournalRecord& record)
+{
+    // Shared with a copy (a deletion under way holds one): this one gets bytes of its own.
+    if (!m_bytes)
+        m_bytes = std::make_shared<std::vector<std::uint8_t>>();
+    else if (m_bytes.use_count() > 1)
+        m_bytes = std::make_shared<std::vector<std::uint8_t>>(*m_bytes);
+    m_bytes->insert(m_bytes->end(), record.begin(), record.end());
+}
+
+JournalRecords JournalRecords::Kept(const std::vector<bool>& gone) const
+{
+    std::vector<std::uint8_t> kept;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < size(); ++i)
+        count += i < gone.size() && gone[i] ? 0 : 1;
+    kept.reserve(count * kJournalEntrySize);
+    // Runs of kept records at a time.
+    const std::uint8_t* const base = m_bytes ? m_bytes->data() : nullptr;
+    for (std::size_t i = 0; i < size();) {
+        if (i < gone.size() && gone[i]) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < size() && !(end < gone.size() && gone[end]))
+            ++end;
+        kept.insert(kept.end(), base + i * kJournalEntrySize, base + end * kJournalEntrySize);
+        i = end;
     }
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, record.data() + i, record.size() - i);
-    mix(rest ^ (std::uint64_t{1} << 63));
-    ++m_records;
+    return JournalRecords(std::move(kept));
+}
+
+bool JournalRecords::operator==(const JournalRecords& other) const
+{
+    const std::span<const std::uint8_t> a = Bytes();
+    const std::span<const std::uint8_t> b = other.Bytes();
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
 std::string RewriteTempPrefix(std::string_view name)
@@ -733,6 +701,32 @@ JournalLoad ReadJournalFile(const fs::path& path, const JournalLockWait& wait)
     return load;
 }
 
+JournalProbe ProbeJournalFile(const fs::path& path, const JournalLockWait& wait)
+{
+    JournalProbe probe;
+    JournalPlace place;
+    const OpenJournal journal = FindAndOpen(path, place, O_RDONLY, LOCK_SH, false, wait);
+    switch (journal.result) {
+    case OpenResult::Opened:
+        break;
+    case OpenResult::Missing:
+        return probe;
+    case OpenResult::NotAFile:
+    case OpenResult::Refused:
+    case OpenResult::Failed:
+        probe.status = JournalLoadStatus::ReadError;
+        return probe;
+    }
+    const auto size = static_cast<std::uint64_t>(journal.st.st_size);
+    probe.holdsRecords = size >= kJournalEntrySize;
+    JournalRecord first{};
+    const bool firstRead = !probe.holdsRecords || ReadAllAt(journal.fd.get(), first.data(), first.size(),
+                                                            0) == static_cast<ssize_t>(first.size());
+    probe.status =
+        firstRead && size % kJournalEntrySize == 0 ? JournalLoadStatus::Loaded : JournalLoadStatus::ReadError;
+    return probe;
+}
+
 JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& entry, JournalStamp* held,
                                       const JournalLockWait& wait, JournalLoad* reread)
 {
@@ -768,7 +762,7 @@ JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& 
     struct stat after {};
     const bool marked = ::fstat(fd, &after) == 0;
     if (same && !held->Stale()) {
-        held->Add(record);
+        held->Add();
         held->SetMark(marked ? std::optional(MarkOf(after)) : std::nullopt);
         return JournalWriteStatus::Written;
     }
@@ -783,15 +777,15 @@ JournalWriteStatus AppendJournalEntry(const fs::path& path, const JournalEntry& 
     return JournalWriteStatus::Written;
 }
 
-JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held,
+JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalRecords& held, JournalStamp& stamp,
                                         std::span<const std::size_t> positions, const JournalLockWait& wait)
 {
-    if (held.Stale())
+    if (stamp.Stale())
         return JournalWriteStatus::Changed;
     JournalPlace place;
     const OpenJournal journal = FindAndOpen(path, place, O_RDWR, LOCK_EX, true, wait);
     if (journal.result == OpenResult::Missing)
-        return held.Records() == 0 ? JournalWriteStatus::Written : JournalWriteStatus::Changed;
+        return held.empty() ? JournalWriteStatus::Written : JournalWriteStatus::Changed;
     if (journal.result != OpenResult::Opened)
         return JournalWriteStatus::WriteError;
     if (journal.locked)
@@ -799,13 +793,21 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
 
     // Another number of records is another journal: no need to read it to know.
     const auto records = static_cast<std::uint64_t>(journal.st.st_size) / kJournalEntrySize;
-    if (records != held.Records())
+    if (records != held.size())
         return JournalWriteStatus::Changed;
+    // A file whose identity is still the one this copy saw under the lock has not been written
+    // since; any other is read, and its whole records compared with what the caller holds (a
+    // damaged tail goes with the rewrite).
+    if (!(stamp.Mark() && *stamp.Mark() == MarkOf(journal.st))) {
+        std::vector<std::uint8_t> now;
+        if (!ReadWhole(journal.fd.get(), journal.st.st_size, now))
+            return JournalWriteStatus::WriteError;
+        if (!(JournalRecords(std::move(now)) == held))
+            return JournalWriteStatus::Changed;
+    }
     std::vector<bool> gone;
-    std::vector<std::uint8_t> block;
     try {
-        gone.assign(static_cast<std::size_t>(records), false);
-        block.resize(kBlockRecords * kJournalEntrySize);
+        gone.assign(held.size(), false);
     } catch (const std::bad_alloc&) {
         return JournalWriteStatus::WriteError;
     }
@@ -819,33 +821,36 @@ JournalWriteStatus DeleteJournalEntries(const fs::path& path, JournalStamp& held
         return JournalWriteStatus::Written;
 
     if (deleted < gone.size()) {
-        switch (RewriteThroughTemp(journal, place, held, gone, block)) {
+        JournalRecords kept;
+        try {
+            kept = held.Kept(gone);
+        } catch (const std::bad_alloc&) {
+            return JournalWriteStatus::WriteError;
+        }
+        switch (RewriteThroughTemp(journal, place, kept, stamp)) {
         case TempResult::Written:
+            held = std::move(kept);
             return JournalWriteStatus::Written;
-        case TempResult::Changed:
-            return JournalWriteStatus::Changed;
         case TempResult::Failed:
             return JournalWriteStatus::WriteError;
         case TempResult::NoTemp:
             break;
         }
     }
-    const std::optional<JournalStamp> now = StampOf(journal.fd.get(), block);
-    if (!now)
-        return JournalWriteStatus::WriteError;
-    if (!(*now == held))
-        return JournalWriteStatus::Changed;
     // The journal itself goes; one that a link leads to is emptied where it lies, so that no
     // deletion ever removes a file elsewhere.
     if (deleted == gone.size() && !place.linked &&
         ::unlinkat(place.folder.get(), place.name.c_str(), 0) == 0) {
         SyncFolder(place.folder.get());
-        held = JournalStamp();
+        held = JournalRecords();
+        stamp = JournalStamp();
         return JournalWriteStatus::Written;
     }
     // A folder the user may not change: the file itself is rewritten, or emptied.
-    return RewriteInPlace(journal, held, gone, block) ? JournalWriteStatus::Written
-                                                      : JournalWriteStatus::WriteError;
+    if (!RewriteInPlace(journal, held, gone, stamp))
+        return JournalWriteStatus::WriteError;
+    held = held.Kept(gone);
+    return JournalWriteStatus::Written;
 }
 
 ShortString EntryCaptionBytes(const JournalEntry& entry)

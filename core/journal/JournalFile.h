@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,13 +36,63 @@ struct JournalEntry {
     std::array<FieldText<kSuitNameMax>, kLineCount> SuitNames;
 };
 
-// Held in place, about the size of its record: the journal in memory is about its file's size.
-static_assert(sizeof(JournalEntry) <= 144);
-
-// The saved readings in file order, oldest first.
-using JournalEntries = std::vector<JournalEntry>;
-
 using JournalRecord = std::array<std::uint8_t, kJournalEntrySize>;
+
+// The saved readings in file order, oldest first, kept as the file holds them: 130 bytes each,
+// decoded only when one is asked for. The journal in memory is its file's size, a load is a copy
+// of the file's bytes, and a deletion writes what it keeps straight from here. Copies share the
+// bytes until one of them changes.
+class JournalRecords {
+public:
+    JournalRecords() = default;
+    // Whole records only: bytes past the last whole one are dropped.
+    explicit JournalRecords(std::vector<std::uint8_t> bytes);
+
+    std::size_t size() const { return m_bytes ? m_bytes->size() / kJournalEntrySize : 0; }
+    bool empty() const { return size() == 0; }
+    // Decoded; i must be below size().
+    JournalEntry operator[](std::size_t i) const;
+    JournalEntry back() const { return (*this)[size() - 1]; }
+    std::span<const std::uint8_t, kJournalEntrySize> Record(std::size_t i) const;
+    std::span<const std::uint8_t> Bytes() const;
+
+    void Append(const JournalRecord& record);
+    // The records whose place in `gone` is false, in order; gone has one place per record.
+    JournalRecords Kept(const std::vector<bool>& gone) const;
+
+    bool operator==(const JournalRecords& other) const;
+
+    // Decoding as it goes, for range-for.
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = JournalEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = JournalEntry;
+
+        Iterator(const JournalRecords* records, std::size_t i) : m_records(records), m_i(i) {}
+        JournalEntry operator*() const { return (*m_records)[m_i]; }
+        Iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const = default;
+
+    private:
+        const JournalRecords* m_records;
+        std::size_t m_i;
+    };
+    Iterator begin() const { return {this, 0}; }
+    Iterator end() const { return {this, size()}; }
+
+private:
+    std::shared_ptr<std::vector<std::uint8_t>> m_bytes;
+};
+
+// Decoded entries, in order.
+using JournalEntries = std::vector<JournalEntry>;
 
 // Field by field, numbers little-endian, zero bytes after each text; texts longer than their
 // field are cut to it.
@@ -86,30 +138,28 @@ struct JournalFileMark {
     bool operator==(const JournalFileMark&) const = default;
 };
 
-// What a load saw of the file: how many whole records, and a digest of their bytes. A deletion
-// rewrites the file only while it holds exactly what the window shows; another copy of the
-// program may have saved or deleted since.
+// What a load saw of the file: how many whole records, and the file's identity as they were
+// read under the lock. A deletion rewrites the file only while it holds exactly what the window
+// shows; another copy of the program may have saved or deleted since. A file whose identity is
+// still the one seen has not been written since; one whose identity changed is read and compared.
 class JournalStamp {
 public:
-    void Add(std::span<const std::uint8_t, kJournalEntrySize> record);
+    void Add() { ++m_records; }
     std::uint64_t Records() const { return m_records; }
+    void SetRecords(std::uint64_t records) { m_records = records; }
     // A save found records in the file that this stamp never saw: it stands for no file.
     void MarkStale() { m_stale = true; }
     bool Stale() const { return m_stale; }
-    // The file as this stamp's records were last read or written, none when unknown; not part
-    // of what two stamps compare.
+    // The file as this stamp's records were last read or written, none when unknown.
     const std::optional<JournalFileMark>& Mark() const { return m_mark; }
     void SetMark(std::optional<JournalFileMark> mark) { m_mark = mark; }
     bool operator==(const JournalStamp& other) const
     {
-        return !m_stale && !other.m_stale && m_records == other.m_records && m_a == other.m_a &&
-               m_b == other.m_b;
+        return !m_stale && !other.m_stale && m_records == other.m_records && m_mark == other.m_mark;
     }
 
 private:
     std::uint64_t m_records = 0;
-    std::uint64_t m_a = 0x243F6A8885A308D3;
-    std::uint64_t m_b = 0x13198A2E03707344;
     bool m_stale = false;
     std::optional<JournalFileMark> m_mark;
 };
@@ -134,10 +184,18 @@ enum class JournalLoadStatus { Loaded, NoFile, ReadError };
 struct JournalLoad {
     JournalLoadStatus status = JournalLoadStatus::NoFile;
     // The whole records read, also after a read error.
-    JournalEntries entries;
+    JournalRecords entries;
     // Of exactly those records.
     JournalStamp stamp;
 };
+
+// What start-up needs of the journal, without reading it: whether there is a file, whether it
+// can be read (a file of whole records, its first one readable), and whether it holds any.
+struct JournalProbe {
+    JournalLoadStatus status = JournalLoadStatus::NoFile;
+    bool holdsRecords = false;
+};
+JournalProbe ProbeJournalFile(const std::filesystem::path& path, const JournalLockWait& wait = {});
 
 // Reads QEL.LOG record by record, while no other copy of the program writes it. A tail shorter
 // than a record, a failed read, or something there that is not a file is a read error. What a
@@ -161,18 +219,28 @@ JournalWriteStatus AppendJournalEntry(const std::filesystem::path& path, const J
                                       JournalLoad* reread = nullptr);
 
 // Removes the records at the given positions (in any order; positions past the end are
-// ignored) while the file holds exactly the records of `held`; otherwise nothing is written and
-// the result is Changed. The records kept stay byte for byte as they were. With none kept the
-// file is deleted (a link's target, not the link). The kept records go to a new file beside the
-// old one, with its mode, owner and group, that then takes its place, so that a failure leaves
-// the old file as it was. Where no such file can be made (a folder the user may not write, a
-// full disk, another user's journal whose owner the new file could not keep) they are moved
-// down in place, in an order that at no instant loses one: a kill midway leaves the kept records
-// moved so far, then the old file's records from there on, so that some kept ones stand twice
-// and some deleted ones are still there. On success `held` is the new file's stamp.
-JournalWriteStatus DeleteJournalEntries(const std::filesystem::path& path, JournalStamp& held,
-                                        std::span<const std::size_t> positions,
+// ignored) while the file holds exactly the records of `held` (those the caller has, `stamp` what
+// it saw of the file); otherwise nothing is written and the result is Changed. A file whose
+// identity is still the stamp's is known to hold them unread; another is read and compared.
+// The records kept stay byte for byte as they were, written from `held` in large writes. With
+// none kept the file is deleted (a link's target, not the link). The kept records go to a new
+// file beside the old one, with its mode, owner and group, that then takes its place, so that a
+// failure leaves the old file as it was. Where no such file can be made (a folder the user may
+// not write, a full disk, another user's journal whose owner the new file could not keep) they
+// are moved down in place, in an order that at no instant loses one: a kill midway leaves the
+// kept records moved so far, then the old file's records from there on, so that some kept ones
+// stand twice and some deleted ones are still there. On success `held` and `stamp` are the new
+// file's.
+JournalWriteStatus DeleteJournalEntries(const std::filesystem::path& path, JournalRecords& held,
+                                        JournalStamp& stamp, std::span<const std::size_t> positions,
                                         const JournalLockWait& wait = {});
+// The same on what a load gave.
+inline JournalWriteStatus DeleteJournalEntries(const std::filesystem::path& path, JournalLoad& held,
+                                               std::span<const std::size_t> positions,
+                                               const JournalLockWait& wait = {})
+{
+    return DeleteJournalEntries(path, held.entries, held.stamp, positions, wait);
+}
 
 // The name a rewrite gives its new file beside the journal `name`, up to the random part.
 std::string RewriteTempPrefix(std::string_view name);

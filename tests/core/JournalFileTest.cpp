@@ -395,15 +395,27 @@ TEST(JournalAppendFaults, FullDiskFolderInTheWayAndReadOnlyFolder)
 const std::string kRecordOverlong = kNoon2000 + "\xC8" + std::string(64, 'q') + Hex("05 06 07") + "\x63" +
                                     std::string(8, 'x') + "\x09Picche\xEE\xEE" + Zeros(36);
 
-JournalStamp StampOf(const fs::path& path)
+// What a load gave is what the file holds now, records and identity.
+bool SameAsFile(const JournalLoad& held, const fs::path& path)
 {
-    return ReadJournalFile(path).stamp;
+    const JournalLoad now = ReadJournalFile(path);
+    return held.entries == now.entries && held.stamp == now.stamp;
 }
 
 JournalWriteStatus Delete(const fs::path& path, std::vector<std::size_t> positions)
 {
-    JournalStamp stamp = StampOf(path);
-    return DeleteJournalEntries(path, stamp, positions);
+    JournalLoad held = ReadJournalFile(path);
+    return DeleteJournalEntries(path, held, positions);
+}
+
+// Another copy of the program changes the journal as the program does: a save grows it, a
+// deletion writes a new file in its place. Either gives the file another identity, whatever
+// the clock's grain.
+void ChangeAsAnotherCopy(const fs::path& path, const std::string& bytes)
+{
+    const fs::path next = path.string() + ".other";
+    WriteAll(next, bytes);
+    fs::rename(next, path);
 }
 
 TEST(JournalDelete, KeepsTheOtherRecordsByteForByteOrDeletesTheFile)
@@ -412,22 +424,23 @@ TEST(JournalDelete, KeepsTheOtherRecordsByteForByteOrDeletesTheFile)
     Folder folder;
     WriteAll(folder.Log(), kRecordA + kRecordB + kRecordC + kRecordOverlong);
     fs::permissions(folder.Log(), fs::perms(0640));
-    JournalStamp stamp = StampOf(folder.Log());
-    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{2, 0, 7}),
+    JournalLoad held = ReadJournalFile(folder.Log());
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{2, 0, 7}),
               JournalWriteStatus::Written);
     EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordOverlong) << "leftovers and long length bytes kept";
     EXPECT_EQ(fs::status(folder.Log()).permissions(), fs::perms(0640));
     EXPECT_TRUE(folder.Others().empty());
-    EXPECT_TRUE(stamp == StampOf(folder.Log())) << "the stamp given back is the new file's";
+    EXPECT_TRUE(SameAsFile(held, folder.Log())) << "the records and stamp given back are the new file's";
 
     // Nothing chosen: nothing written.
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, {}), JournalWriteStatus::Written);
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), held, {}), JournalWriteStatus::Written);
     EXPECT_EQ(ReadAll(folder.Log()), kRecordB + kRecordOverlong);
 
-    ASSERT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1}),
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0, 1}),
               JournalWriteStatus::Written);
     EXPECT_FALSE(fs::exists(folder.Log()));
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+    EXPECT_TRUE(held.entries.empty());
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0}),
               JournalWriteStatus::Written)
         << "nothing to delete";
 }
@@ -452,12 +465,12 @@ TEST(JournalDelete, AFileThatChangedSinceItWasReadIsLeftAsItIs)
     for (const Case& c : cases) {
         Folder folder;
         WriteAll(folder.Log(), three);
-        JournalStamp stamp = StampOf(folder.Log());
+        JournalLoad held = ReadJournalFile(folder.Log());
         if (c.after.empty())
             fs::remove(folder.Log());
         else
-            WriteAll(folder.Log(), c.after);
-        EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{1}),
+            ChangeAsAnotherCopy(folder.Log(), c.after);
+        EXPECT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{1}),
                   JournalWriteStatus::Changed)
             << c.what;
         EXPECT_EQ(ReadAll(folder.Log()), c.after) << c.what;
@@ -467,17 +480,17 @@ TEST(JournalDelete, AFileThatChangedSinceItWasReadIsLeftAsItIs)
     // A save that finds records it had not read leaves the stamp standing for no file at all.
     Folder folder;
     WriteAll(folder.Log(), three);
-    JournalStamp stamp = StampOf(folder.Log());
+    JournalLoad held = ReadJournalFile(folder.Log());
     WriteAll(folder.Log(), three + kRecordC);
-    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &stamp), JournalWriteStatus::Written);
-    EXPECT_TRUE(stamp.Stale());
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &held.stamp), JournalWriteStatus::Written);
+    EXPECT_TRUE(held.stamp.Stale());
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0}),
               JournalWriteStatus::Changed);
     EXPECT_EQ(ReadAll(folder.Log()), three + kRecordC + kRecordA);
     // One that finds just what it read adds its record to the stamp, which then still matches.
-    stamp = StampOf(folder.Log());
-    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &stamp), JournalWriteStatus::Written);
-    EXPECT_TRUE(stamp == StampOf(folder.Log()));
+    held = ReadJournalFile(folder.Log());
+    ASSERT_EQ(AppendJournalEntry(folder.Log(), EntryA(), &held.stamp), JournalWriteStatus::Written);
+    EXPECT_TRUE(held.stamp == ReadJournalFile(folder.Log()).stamp);
 }
 
 // Large journals are read and written many records at a time: no record may be lost, doubled
@@ -505,7 +518,7 @@ TEST(JournalDelete, LargeJournalsKeepEveryRecordAcrossBlocks)
             ExpectSameEntry(load.entries[i], Decode(records[i]));
 
         const std::vector<std::size_t> gone{0, 510, 511, count - 1};
-        ASSERT_EQ(DeleteJournalEntries(folder.Log(), load.stamp, gone), JournalWriteStatus::Written) << count;
+        ASSERT_EQ(DeleteJournalEntries(folder.Log(), load, gone), JournalWriteStatus::Written) << count;
         std::string expected;
         for (std::size_t i = 0; i < count; ++i)
             if (std::find(gone.begin(), gone.end(), i) == gone.end())
@@ -559,9 +572,10 @@ TEST(JournalDeleteFaults, AFailureLeavesTheOldFileWhole)
         // Something that is no file stands where the journal goes.
         Folder folder;
         fs::create_directory(folder.Log());
-        JournalStamp stamp;
-        stamp.Add(EncodeJournalEntry(EntryA()));
-        EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+        JournalLoad held;
+        held.entries.Append(EncodeJournalEntry(EntryA()));
+        held.stamp.Add();
+        EXPECT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0}),
                   JournalWriteStatus::WriteError);
         EXPECT_TRUE(fs::is_directory(folder.Log()));
         EXPECT_TRUE(folder.Others().empty());
@@ -577,9 +591,10 @@ TEST(JournalFaults, NoFileOfRecordsIsNeitherReadNorWritten)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(AppendJournalEntry(folder.Log(), EntryA()), JournalWriteStatus::WriteError);
     EXPECT_EQ(ReadJournalFile(folder.Log()).status, JournalLoadStatus::ReadError);
-    JournalStamp stamp;
-    stamp.Add(EncodeJournalEntry(EntryA()));
-    EXPECT_EQ(DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}),
+    JournalLoad held;
+    held.entries.Append(EncodeJournalEntry(EntryA()));
+    held.stamp.Add();
+    EXPECT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0}),
               JournalWriteStatus::WriteError);
     // With a reader at the other end the FIFO opens, and is refused all the same.
     const int reader = ::open(folder.Log().c_str(), O_RDONLY | O_NONBLOCK);
@@ -602,21 +617,20 @@ TEST(JournalDelete, InAFolderTheUserMayNotWriteTheFileIsRewrittenInPlace)
     fs::permissions(folder.Log(), fs::perms(0666));
     fs::permissions(folder.Path(), fs::perms(0555));
     EXPECT_TRUE(HoldsForAnOrdinaryUser(folder.Path(), [&] {
-        JournalStamp stamp = StampOf(folder.Log());
-        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 2}) !=
+        JournalLoad held = ReadJournalFile(folder.Log());
+        if (DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0, 2}) !=
             JournalWriteStatus::Written)
             return false;
-        if (ReadAll(folder.Log()) != kRecordB + kRecordOverlong + kRecordA ||
-            !(stamp == StampOf(folder.Log())))
+        if (ReadAll(folder.Log()) != kRecordB + kRecordOverlong + kRecordA || !SameAsFile(held, folder.Log()))
             return false;
-        // Refused as anywhere else when the file changed.
+        // Refused as anywhere else when the file changed (here it grew, in place).
         WriteAll(folder.Log(), kRecordB + kRecordOverlong + kRecordA + kRecordC);
-        if (DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}) !=
+        if (DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0}) !=
             JournalWriteStatus::Changed)
             return false;
         // Every entry deleted: the file cannot go, and is emptied instead.
-        stamp = StampOf(folder.Log());
-        return DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0, 1, 2, 3}) ==
+        held = ReadJournalFile(folder.Log());
+        return DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0, 1, 2, 3}) ==
                    JournalWriteStatus::Written &&
                fs::file_size(folder.Log()) == 0 &&
                ReadJournalFile(folder.Log()).status == JournalLoadStatus::Loaded;
@@ -754,11 +768,12 @@ TEST(JournalPlanted, NothingAnotherUserPutInTheJournalsPlaceIsReadWrittenOrRemov
         fs::permissions(folder.Path(), c.folderMode);
         const std::string planted = fs::is_symlink(folder.Log()) ? std::string() : ReadAll(folder.Log());
         EXPECT_TRUE(HoldsAs(kVictim, [&] {
-            JournalStamp stamp;
-            stamp.Add(EncodeJournalEntry(EntryA()));
+            JournalLoad held;
+            held.entries.Append(EncodeJournalEntry(EntryA()));
+            held.stamp.Add();
             return ReadJournalFile(folder.Log()).status == JournalLoadStatus::ReadError &&
                    AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::WriteError &&
-                   DeleteJournalEntries(folder.Log(), stamp, std::vector<std::size_t>{0}) ==
+                   DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{0}) ==
                        JournalWriteStatus::WriteError;
         }));
         EXPECT_EQ(ReadAll(secretFile), secret);
@@ -858,7 +873,7 @@ TEST(JournalPermissions, TheFirstSaveMakesTheMissingFoldersForTheUserAlone)
 
     // Reading, or deleting from a journal that is not there, makes nothing.
     EXPECT_EQ(ReadJournalFile(log).status, JournalLoadStatus::NoFile);
-    JournalStamp none;
+    JournalLoad none;
     EXPECT_EQ(DeleteJournalEntries(log, none, std::vector<std::size_t>{0}), JournalWriteStatus::Written);
     EXPECT_FALSE(fs::exists(folder.Path() / "home"));
 

@@ -124,6 +124,11 @@ bool SameJournal(const JournalEntries& a, const JournalEntries& b)
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameEntry);
 }
 
+JournalEntries Decoded(const JournalRecords& records)
+{
+    return JournalEntries(records.begin(), records.end());
+}
+
 std::vector<JournalRecord> Records(const JournalEntries& journal)
 {
     std::vector<JournalRecord> out;
@@ -217,13 +222,18 @@ void WriteJournal(const fs::path& log, const JournalEntries& journal)
     if (asOrdinaryUser && ::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         ::_exit(2);
     // As the journal window does: what it loaded, then each save and deletion against it.
-    JournalStamp stamp = ReadJournalFile(log).stamp;
+    JournalLoad held = ReadJournalFile(log);
     for (std::uint32_t done = 1;; ++done) {
         std::vector<std::size_t> gone;
         const Worker::Op op = worker.Step(&gone);
-        const JournalWriteStatus status = op == Worker::Op::Append
-                                              ? AppendJournalEntry(log, worker.Entries().back(), &stamp)
-                                              : DeleteJournalEntries(log, stamp, gone);
+        JournalWriteStatus status = JournalWriteStatus::Written;
+        if (op == Worker::Op::Append) {
+            status = AppendJournalEntry(log, worker.Entries().back(), &held.stamp);
+            if (status == JournalWriteStatus::Written)
+                held.entries.Append(EncodeJournalEntry(worker.Entries().back()));
+        } else {
+            status = DeleteJournalEntries(log, held, gone);
+        }
         const std::uint32_t message = status == JournalWriteStatus::Written ? done : kFailed;
         if (::write(report, &message, sizeof message) != sizeof message || message == kFailed)
             ::_exit(1);
@@ -378,8 +388,8 @@ Tally KillRepeatedly(const Folder& folder, JournalEntries start, Mix mix, int ro
         } else {
             EXPECT_NE(load.status, JournalLoadStatus::ReadError);
         }
-        const bool isKept = SameJournal(load.entries, kept);
-        const bool isNext = SameJournal(load.entries, next);
+        const bool isKept = SameJournal(Decoded(load.entries), kept);
+        const bool isNext = SameJournal(Decoded(load.entries), next);
         const bool isMidway =
             !isKept && !isNext && inPlace && cut == Worker::Op::Rewrite && InPlaceMidway(log, kept, next);
         // What a cut-off rewrite left beside the journal went with the load.
@@ -395,7 +405,7 @@ Tally KillRepeatedly(const Folder& folder, JournalEntries start, Mix mix, int ro
         tally.tornSaves += tornSave;
         tally.midway += isMidway;
         tally.duringRewrite += cut == Worker::Op::Rewrite;
-        current = load.entries;
+        current = Decoded(load.entries);
         // Entries of later rounds get numbers of their own.
         serial += 1'000'000;
     }

@@ -128,7 +128,7 @@ int main(int argc, char** argv)
         const std::string_view prefix = rest[0];
         for (int done = 0, tries = 0; done < std::atoi(rest[1]) && tries < 100000; ++tries) {
             std::size_t at = 0;
-            const JournalEntries& entries = journal.Entries();
+            const JournalRecords& entries = journal.Entries();
             while (at < entries.size() && !std::string_view(entries[at].Question).starts_with(prefix))
                 ++at;
             if (at == entries.size())

@@ -48,14 +48,9 @@ JournalEntry Entry(int serial)
     return e;
 }
 
-bool SameRecords(const JournalEntries& a, const JournalEntries& b)
+bool SameRecords(const JournalRecords& a, const JournalRecords& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (EncodeJournalEntry(a[i]) != EncodeJournalEntry(b[i]))
-            return false;
-    return true;
+    return a == b;
 }
 
 bool Usable(const QWidget* w)
