@@ -493,6 +493,22 @@ TEST(JournalDelete, AFileThatChangedSinceItWasReadIsLeftAsItIs)
     EXPECT_TRUE(held.stamp == ReadJournalFile(folder.Log()).stamp);
 }
 
+// A file whose identity changed though its records did not (touched, or rewritten the same)
+// is read and compared, and the deletion goes ahead.
+TEST(JournalDelete, AFileTouchedButUnchangedIsReadAndTheDeletionGoesAhead)
+{
+    const std::string three = kRecordA + kRecordB + kRecordC;
+    Folder folder;
+    WriteAll(folder.Log(), three);
+    JournalLoad held = ReadJournalFile(folder.Log());
+    ChangeAsAnotherCopy(folder.Log(), three);
+    ASSERT_NE(held.stamp.Mark(), ReadJournalFile(folder.Log()).stamp.Mark()) << "a new identity";
+    ASSERT_EQ(DeleteJournalEntries(folder.Log(), held, std::vector<std::size_t>{1}),
+              JournalWriteStatus::Written);
+    EXPECT_EQ(ReadAll(folder.Log()), kRecordA + kRecordC);
+    EXPECT_TRUE(SameAsFile(held, folder.Log()));
+}
+
 // Large journals are read and written many records at a time: no record may be lost, doubled
 // or moved where one block ends and the next begins, nor at a tail after the last whole block.
 TEST(JournalDelete, LargeJournalsKeepEveryRecordAcrossBlocks)

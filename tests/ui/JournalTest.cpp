@@ -1,6 +1,7 @@
 #include "app/QelWindows.h"
 #include "app/Qel_Main.h"
 #include "controls/ShadeBtn.h"
+#include "journal/JournalList.h"
 #include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
@@ -287,6 +288,31 @@ TEST_F(JournalStartup, LoadsTheFileAndSetsTheJournalCommand)
             EXPECT_EQ(seen.title, QStringLiteral("qel_ui_tests"));
         }
         EXPECT_EQ(messages, c.messages) << c.what;
+    }
+}
+
+// Start-up learns only whether "Giornale..." is enabled; the entries are read once the main
+// window has been painted, or when the journal window opens first.
+TEST_F(JournalStartup, TheEntriesAreReadAfterTheFirstPaintOrAtTheFirstOpening)
+{
+    const std::string rec = Record(kNoon, "Andr\xE0 bene?");
+    for (const bool mainFirst : {true, false}) {
+        SCOPED_TRACE(mainFirst ? "the main window painted first" : "the journal window opened first");
+        folder.PutFile(QStringLiteral("QEL.LOG"), Bytes(rec + rec + rec));
+        EndProgram();
+        StartProgram(false);
+        ASSERT_TRUE(runner().WaitUntilIdle());
+        EXPECT_TRUE(w.frmQel->mnuG->isEnabled()) << "known without reading a record";
+        EXPECT_TRUE(journal().Entries().empty()) << "nothing read before the window is painted";
+        if (mainFirst)
+            ShowMain();
+        else
+            journal().show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return journal().Entries().size() == 3; }, 5000));
+        if (!mainFirst) {
+            EXPECT_EQ(journal().lstGrn->Count(), 3) << "the list open meanwhile takes them in";
+            journal().hide();
+        }
     }
 }
 
