@@ -81,10 +81,10 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD) $(PACKAGE_BUILD) qel_*.deb
 
 # Benchmarks: a Release build of their own, each figure against its baseline in one run;
-# `make bench BENCH_ROUNDS=21` measures longer. Start-up is measured on the offscreen platform
+# `make bench BENCH_ROUNDS=31` measures longer. Start-up is measured on the offscreen platform
 # and again under an Xvfb that the run starts and stops itself.
 BENCH_BUILD  ?= build-bench
-BENCH_ROUNDS ?= 9
+BENCH_ROUNDS ?= 15
 .PHONY: bench
 
 bench: deps

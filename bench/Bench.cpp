@@ -1,8 +1,10 @@
-// The program's speed and size against what the same work costs at the least, each pair measured
-// side by side in one run, in turns, and told as a ratio of medians.
+// The program's speed and size on what a user waits for, each beside the least the same work
+// costs (a floor), both measured in one run, in turns, over many rounds, and told as min, median
+// and max and a ratio of medians.
 #include "bench/BenchJournal.h"
 #include "bench/ChildRun.h"
 
+#include "app/QelWindows.h"
 #include "app/Qel_Main.h"
 #include "core/journal/JournalFile.h"
 #include "journal/JournalList.h"
@@ -13,11 +15,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QListView>
-#include <QScrollBar>
 #include <QStringListModel>
 #include <QWidget>
-
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,9 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t kSmallJournal = 1'000;
-constexpr std::size_t kLargeJournal = 100'000;
+constexpr std::size_t kJournalSizes[] = {0, 1'000, 100'000, 1'000'000};
 constexpr auto kChildTimeout = std::chrono::seconds(60);
 
 double Seconds(Clock::time_point from, Clock::time_point to)
@@ -49,13 +45,40 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-double Median(std::vector<double> values)
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread SpreadOf(std::vector<double> values)
 {
     if (values.empty())
-        return 0;
+        return {};
     std::sort(values.begin(), values.end());
     const std::size_t mid = values.size() / 2;
-    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    const double median = values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+    return {values.front(), median, values.back()};
+}
+
+std::string Format(const char* format, double value)
+{
+    char text[256];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// "12.3 ms (11.9-13.0)", from seconds.
+std::string Milliseconds(const Spread& s)
+{
+    const char* one = s.median < 0.01 ? "%.2f" : "%.1f";
+    return Format(one, s.median * 1000) + " ms (" + Format(one, s.min * 1000) + "-" +
+           Format(one, s.max * 1000) + ")";
+}
+
+std::string Megabytes(const Spread& s)
+{
+    return Format("%.1f MB", s.median) + " (" + Format("%.1f", s.min) + "-" + Format("%.1f", s.max) + ")";
 }
 
 // A temporary folder, removed with all it holds.
@@ -82,261 +105,33 @@ private:
     fs::path m_path;
 };
 
-// What the in-process benchmarks work on, made once.
-struct Workload {
-    fs::path largeLog;  // 100,000 entries, never changed
-    fs::path deleteLog; // rewritten by every deletion
-    fs::path copyLog;   // the copy's destination
-    JournalEntries large;
-    TfrmQel* main = nullptr; // the journal window's owner, made once on the large folder
-};
-Workload* g_work = nullptr;
-
-bool SyncPath(const fs::path& path)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The least that reading the journal can cost: the whole file in one read, then every record
-// decoded into a vector made large enough beforehand.
-void BM_ReadAndDecode(benchmark::State& state)
-{
-    std::vector<std::uint8_t> bytes;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        std::ifstream in(g_work->largeLog, std::ios::binary | std::ios::ate);
-        bytes.resize(static_cast<std::size_t>(in.tellg()));
-        in.seekg(0);
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        JournalEntries journal;
-        journal.reserve(bytes.size() / kJournalEntrySize);
-        for (std::size_t at = 0; at + kJournalEntrySize <= bytes.size(); at += kJournalEntrySize)
-            journal.push_back(DecodeJournalEntry(
-                std::span<const std::uint8_t, kJournalEntrySize>(bytes.data() + at, kJournalEntrySize)));
-        benchmark::DoNotOptimize(journal.data());
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (journal.size() != kLargeJournal)
-            state.SkipWithError("the journal did not decode whole");
-    }
-}
-
-// The program's own load, for telling where the journal window's time goes.
-void BM_ReadJournalFile(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        JournalLoad load = ReadJournalFile(g_work->largeLog);
-        benchmark::DoNotOptimize(load.entries.data());
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (load.status != JournalLoadStatus::Loaded || load.entries.size() != kLargeJournal)
-            state.SkipWithError("the journal did not load whole");
-    }
-}
-
-// One entry out of the middle, as a deletion does it: the file checked against what was read,
-// and written anew in its place.
-void BM_DeleteOneEntry(benchmark::State& state)
-{
-    const std::size_t middle[] = {kLargeJournal / 2};
-    for (auto _ : state) {
-        // Every round deletes from the whole journal again, and knows what it holds.
-        std::error_code error;
-        fs::copy_file(g_work->largeLog, g_work->deleteLog, fs::copy_options::overwrite_existing, error);
-        JournalStamp stamp = ReadJournalFile(g_work->deleteLog).stamp;
-        const Clock::time_point start = Clock::now();
-        const JournalWriteStatus status = DeleteJournalEntries(g_work->deleteLog, stamp, middle);
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (error || status != JournalWriteStatus::Written)
-            state.SkipWithError("the rewrite failed");
-    }
-}
-
-// The same file copied by the system and made durable, as the rewrite makes its file.
-void BM_CopyFile(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        std::error_code error;
-        fs::copy_file(g_work->largeLog, g_work->copyLog, fs::copy_options::overwrite_existing, error);
-        const bool synced = !error && SyncPath(g_work->copyLog);
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (!synced)
-            state.SkipWithError("the copy failed");
-    }
-}
-
-// Tells when a widget has been painted since it was last asked.
-class PaintSeen : public QObject {
-public:
-    explicit PaintSeen(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return QObject::eventFilter(watched, event);
-    }
+struct Row {
+    std::string measure;
+    std::string qel;
+    std::string floor;
+    double ratio = 0;
+    double goal = 0;
+    bool measured = false;
+    std::string note;
 };
 
-// Runs the event loop until the widget has been painted; false after ten seconds without.
-bool WaitForPaint(PaintSeen& seen)
+void PrintTable(const std::vector<Row>& rows)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
-    while (!seen.painted && Clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return seen.painted;
-}
-
-// The journal window from nothing to its list on screen: created, which loads QEL.LOG, then
-// shown, which fills the list, until the list has been painted.
-void BM_JournalWindowOpen(benchmark::State& state)
-{
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        TJournalRunner journal(g_work->largeLog);
-        journal.Load();
-        journal.WaitUntilIdle();
-        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), journal);
-        // What the showing would build first, built here to reach the list.
-        window->EnsureBuilt();
-        PaintSeen seen(window->lstGrn->viewport());
-        window->show();
-        const bool painted = WaitForPaint(seen);
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (!painted || window->lstGrn->Count() != static_cast<int>(kLargeJournal))
-            state.SkipWithError("the list did not come up whole");
-        window->hide();
-    }
-}
-
-// Only the opening: the window made beforehand, as the program makes it at start-up.
-void BM_JournalWindowShow(benchmark::State& state)
-{
-    TJournalRunner journal(g_work->largeLog);
-    journal.Load();
-    journal.WaitUntilIdle();
-    for (auto _ : state) {
-        auto window = std::make_unique<TfrmGiCo>(g_work->main->Book(), journal);
-        // The showing builds the window's controls: that counts, as the user waits for it too.
-        const Clock::time_point start = Clock::now();
-        window->EnsureBuilt();
-        PaintSeen seen(window->lstGrn->viewport());
-        window->show();
-        const bool painted = WaitForPaint(seen);
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (!painted || window->lstGrn->Count() != static_cast<int>(kLargeJournal))
-            state.SkipWithError("the list did not come up whole");
-        window->hide();
-    }
-}
-
-// From the first line to the last, as dragging the scroll bar to its end does, painted.
-void ScrollToEnd(benchmark::State& state, QListView& list)
-{
-    for (auto _ : state) {
-        list.scrollToTop();
-        list.viewport()->repaint();
-        const Clock::time_point start = Clock::now();
-        list.scrollToBottom();
-        list.viewport()->repaint();
-        state.SetIterationTime(Seconds(start, Clock::now()));
-        if (list.verticalScrollBar()->value() != list.verticalScrollBar()->maximum())
-            state.SkipWithError("the list did not reach its end");
-    }
-}
-
-void BM_JournalListScroll(benchmark::State& state)
-{
-    TJournalRunner journal(g_work->largeLog);
-    journal.Load();
-    journal.WaitUntilIdle();
-    TfrmGiCo window(g_work->main->Book(), journal);
-    window.EnsureBuilt();
-    PaintSeen seen(window.lstGrn->viewport());
-    window.show();
-    if (!WaitForPaint(seen)) {
-        state.SkipWithError("the journal window did not come up");
-        return;
-    }
-    ScrollToEnd(state, *window.lstGrn);
-}
-
-// The plainest fast Qt list of the same lines: strings made beforehand, of one height.
-void BM_PlainListScroll(benchmark::State& state)
-{
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(g_work->large.size()));
-    for (const JournalEntry& entry : g_work->large)
-        lines.append(EntryCaption(entry));
-    QStringListModel model(lines);
-    QWidget window;
-    window.resize(510, 403);
-    QListView list(&window);
-    list.setGeometry(8, 6, 397, 82);
-    list.setUniformItemSizes(true);
-    list.setModel(&model);
-    PaintSeen seen(list.viewport());
-    window.show();
-    if (!WaitForPaint(seen)) {
-        state.SkipWithError("the list did not come up");
-        return;
-    }
-    ScrollToEnd(state, list);
-}
-
-// Keeps the median of every benchmark's repetitions, in milliseconds.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-    explicit MedianReporter(OutputOptions options) : ConsoleReporter(options) {}
-
-    void ReportRuns(const std::vector<Run>& reports) override
-    {
-        for (const Run& run : reports) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                m_medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-            // A single repetition has no aggregates: its one run is the median.
-            if (run.run_type == Run::RT_Iteration)
-                m_single[run.run_name.function_name] = run.GetAdjustedRealTime();
+    std::printf("\n%-52s %-26s %-26s %7s %6s\n", "measure", "Qel: median (min-max)",
+                "floor: median (min-max)", "ratio", "goal");
+    for (const Row& row : rows) {
+        if (!row.measured) {
+            std::printf("%-52s %s\n", row.measure.c_str(), row.note.c_str());
+            continue;
         }
-        ConsoleReporter::ReportRuns(reports);
+        std::printf("%-52s %-26s %-26s %6.2fx", row.measure.c_str(), row.qel.c_str(), row.floor.c_str(),
+                    row.ratio);
+        if (row.goal > 0)
+            std::printf(" %5.2fx  %s", row.goal, row.ratio <= row.goal ? "met" : "MISSED");
+        std::printf("\n");
+        if (!row.note.empty())
+            std::printf("%-52s %s\n", "", row.note.c_str());
     }
-
-    std::optional<double> Median(const std::string& name) const
-    {
-        if (const auto found = m_medians.find(name); found != m_medians.end())
-            return found->second;
-        if (const auto found = m_single.find(name); found != m_single.end())
-            return found->second;
-        return std::nullopt;
-    }
-
-private:
-    std::map<std::string, double> m_medians;
-    std::map<std::string, double> m_single;
-};
-
-void RegisterBenchmarks()
-{
-    const auto manual = [](benchmark::internal::Benchmark* b) {
-        b->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-    };
-    manual(benchmark::RegisterBenchmark("journal/read_and_decode", BM_ReadAndDecode));
-    manual(benchmark::RegisterBenchmark("journal/ReadJournalFile", BM_ReadJournalFile));
-    manual(benchmark::RegisterBenchmark("journal/window_open", BM_JournalWindowOpen));
-    manual(benchmark::RegisterBenchmark("journal/window_show", BM_JournalWindowShow));
-    manual(benchmark::RegisterBenchmark("scroll/journal_list", BM_JournalListScroll));
-    manual(benchmark::RegisterBenchmark("scroll/plain_list", BM_PlainListScroll));
-    manual(benchmark::RegisterBenchmark("delete/one_of_100000", BM_DeleteOneEntry));
-    manual(benchmark::RegisterBenchmark("delete/copy_file", BM_CopyFile));
 }
 
 // Each program started once a round, in turns; the order moves on by one every round, so that
@@ -371,66 +166,209 @@ TurnRuns RunInTurns(int rounds, const std::vector<std::vector<std::string>>& pro
     return turns;
 }
 
-double MedianSeconds(const std::vector<PaintedChild>& runs)
+Spread StartSeconds(const std::vector<PaintedChild>& runs)
 {
     std::vector<double> values;
     for (const PaintedChild& run : runs)
         values.push_back(run.seconds);
-    return Median(values);
+    return SpreadOf(values);
 }
 
-double MedianPeakMb(const std::vector<PaintedChild>& runs)
+Spread PeakMb(const std::vector<PaintedChild>& runs)
 {
     std::vector<double> values;
     for (const PaintedChild& run : runs)
         values.push_back(static_cast<double>(run.peakKb) * 1024.0 / 1e6);
-    return Median(values);
+    return SpreadOf(values);
 }
 
-struct Row {
-    std::string measure;
-    std::string qel;
-    std::string baseline;
-    double ratio = 0;
-    double goal = 0;
-    bool measured = false;
-    std::string note;
+// In-process pairs: each round runs the program's sample and the floor's, in turns; a sample
+// returns seconds, or a negative number when it failed.
+struct Pair {
+    std::function<double()> qel;
+    std::function<double()> floor;
+    std::vector<double> qelRuns;
+    std::vector<double> floorRuns;
+    bool failed = false;
 };
 
-std::string Format(const char* format, double value)
+void RunPairs(int rounds, std::vector<Pair*> pairs)
 {
-    char text[256];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-std::string Milliseconds(double ms)
-{
-    return Format(ms < 10 ? "%.2f ms" : "%.1f ms", ms);
-}
-
-void PrintTable(const std::vector<Row>& rows)
-{
-    std::printf("\n%-58s %12s %12s %8s %8s\n", "measure (medians)", "Qel", "baseline", "ratio", "goal");
-    for (const Row& row : rows) {
-        if (!row.measured) {
-            std::printf("%-58s %s\n", row.measure.c_str(), row.note.c_str());
-            continue;
+    for (int round = -1; round < rounds; ++round) {
+        for (Pair* pair : pairs) {
+            if (pair->failed)
+                continue;
+            // The first round warms the caches: not counted. The floor goes first every other round.
+            const bool floorFirst = round % 2 != 0;
+            double a = floorFirst ? pair->floor() : pair->qel();
+            double b = floorFirst ? pair->qel() : pair->floor();
+            if (floorFirst)
+                std::swap(a, b);
+            if (a < 0 || b < 0) {
+                pair->failed = true;
+                continue;
+            }
+            if (round >= 0) {
+                pair->qelRuns.push_back(a);
+                pair->floorRuns.push_back(b);
+            }
         }
-        if (row.goal <= 0)
-            std::printf("%-58s %12s %12s %7.2fx %8s\n", row.measure.c_str(), row.qel.c_str(),
-                        row.baseline.c_str(), row.ratio, "-");
-        else
-            std::printf("%-58s %12s %12s %7.2fx %7.2fx  %s\n", row.measure.c_str(), row.qel.c_str(),
-                        row.baseline.c_str(), row.ratio, row.goal, row.ratio <= row.goal ? "met" : "MISSED");
-        if (!row.note.empty())
-            std::printf("%-58s %s\n", "", row.note.c_str());
     }
 }
 
+Row PairRow(const std::string& measure, const Pair& pair, double goal, const std::string& note)
+{
+    Row row{measure, "", "", 0, goal, false, "not measured: a sample failed"};
+    if (pair.failed || pair.qelRuns.empty())
+        return row;
+    const Spread qel = SpreadOf(pair.qelRuns);
+    const Spread floor = SpreadOf(pair.floorRuns);
+    row.measured = true;
+    row.qel = Milliseconds(qel);
+    row.floor = Milliseconds(floor);
+    row.ratio = qel.median / floor.median;
+    row.note = note;
+    return row;
+}
+
+// Tells when a widget has been painted since it was last asked.
+class PaintSeen : public QObject {
+public:
+    explicit PaintSeen(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Runs the event loop until the condition holds; false after a minute without.
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const Clock::time_point deadline = Clock::now() + std::chrono::minutes(1);
+    while (!condition() && Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return condition();
+}
+
+bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(fs::file_size(path)));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return got == bytes.size();
+}
+
+// The plainest Qt list of the journal's lines: every record of the file read, decoded and
+// formatted, in a QStringListModel of one line height.
+class PlainList {
+public:
+    PlainList()
+    {
+        m_window.resize(510, 403);
+        m_list.setParent(&m_window);
+        m_list.setGeometry(8, 6, 397, 82);
+        m_list.setUniformItemSizes(true);
+        m_list.setModel(&m_model);
+    }
+
+    static QStringList Lines(const std::vector<std::uint8_t>& bytes)
+    {
+        QStringList lines;
+        lines.reserve(static_cast<qsizetype>(bytes.size() / kJournalEntrySize));
+        for (std::size_t at = 0; at + kJournalEntrySize <= bytes.size(); at += kJournalEntrySize)
+            lines.append(EntryCaption(DecodeJournalEntry(
+                std::span<const std::uint8_t, kJournalEntrySize>(bytes.data() + at, kJournalEntrySize))));
+        return lines;
+    }
+
+    // Shown with these lines, until painted; seconds, or -1.
+    double ShowFrom(const fs::path& log)
+    {
+        const Clock::time_point start = Clock::now();
+        std::vector<std::uint8_t> bytes;
+        if (!ReadFile(log, bytes))
+            return -1;
+        m_model.setStringList(Lines(bytes));
+        return Paint(start, [&] { m_window.show(); });
+    }
+
+    // The lines set anew, until painted again; shown first if asked.
+    double Reset(QStringList lines, Clock::time_point start, bool show = false)
+    {
+        return Paint(start, [&] {
+            m_model.setStringList(std::move(lines));
+            if (show)
+                m_window.show();
+        });
+    }
+
+    void Hide() { m_window.hide(); }
+
+private:
+    double Paint(Clock::time_point start, const std::function<void()>& change)
+    {
+        PaintSeen seen(m_list.viewport());
+        change();
+        if (!WaitFor([&] { return seen.painted; }))
+            return -1;
+        return Seconds(start, Clock::now());
+    }
+
+    QWidget m_window;
+    QListView m_list;
+    QStringListModel m_model;
+};
+
+void SyncPath(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool WriteDurably(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The program's windows on one journal, started as main() starts them and in use: painted,
+// the journal read.
+struct Program {
+    QelWindows windows;
+    fs::path log;
+};
+
 int ParseRounds(int& argc, char** argv)
 {
-    int rounds = 9;
+    int rounds = 15;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--rounds=", 9) == 0)
@@ -440,6 +378,14 @@ int ParseRounds(int& argc, char** argv)
     }
     argc = kept;
     return rounds;
+}
+
+std::string Entries(std::size_t count)
+{
+    std::string digits = std::to_string(count);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits + " entries";
 }
 
 } // namespace
@@ -460,69 +406,62 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qel_bench: no temporary folder\n");
         return 1;
     }
-    const fs::path small = temp.Path() / "small";
-    const fs::path large = temp.Path() / "large";
-    const fs::path work = temp.Path() / "work";
-    const fs::path book = temp.Path() / "book";
-    Workload workload;
-    workload.large = MakeBenchJournal(kLargeJournal);
-    workload.largeLog = large / "QEL.LOG";
-    workload.deleteLog = work / "QEL.LOG";
-    workload.copyLog = work / "QEL.COPY";
-    g_work = &workload;
+    // A program folder per journal size, the book in each.
+    std::vector<fs::path> folders;
     std::error_code error;
     bool ready = true;
-    for (const fs::path& folder : {small, large, book, work}) {
-        ready = ready && fs::create_directory(folder, error);
-        if (folder != work)
-            ready = ready && fs::copy_file(QEL_BOOK, folder / "QEL.TXT", error);
+    for (const std::size_t count : kJournalSizes) {
+        const fs::path folder = temp.Path() / std::to_string(count);
+        ready = ready && fs::create_directory(folder, error) &&
+                fs::copy_file(QEL_BOOK, folder / "QEL.TXT", error);
+        if (count > 0)
+            ready = ready && WriteBenchJournal(folder / "QEL.LOG", MakeBenchJournal(count));
+        folders.push_back(folder);
     }
-    ready = ready && WriteBenchJournal(small / "QEL.LOG", MakeBenchJournal(kSmallJournal)) &&
-            WriteBenchJournal(workload.largeLog, workload.large) &&
-            WriteBenchJournal(workload.deleteLog, workload.large);
+    const fs::path originals = temp.Path() / "originals";
+    ready = ready && fs::create_directory(originals, error);
     if (!ready) {
         std::fprintf(stderr, "qel_bench: cannot lay out the journals in %s\n", temp.Path().c_str());
         return 1;
     }
-    const double journalMb = static_cast<double>(fs::file_size(workload.largeLog)) / 1e6;
+    const double millionMb = static_cast<double>(fs::file_size(folders[3] / "QEL.LOG")) / 1e6;
 
-    std::printf("Qel benchmarks: QT_QPA_PLATFORM=%s, %d rounds, %zu and %zu journal entries (%.1f MB)\n",
-                platform.c_str(), rounds, kSmallJournal, kLargeJournal, journalMb);
+    std::printf("Qel benchmarks: QT_QPA_PLATFORM=%s, %d rounds in turns; journals of 0 to 1,000,000 entries "
+                "(%.0f MB)\n",
+                platform.c_str(), rounds, millionMb);
     std::fflush(stdout);
     std::vector<Row> rows;
     bool failed = false;
-
     const fs::path log = temp.Path() / "child.log";
-    // Start-up against the bare window, and against the same with one line of text, which sets
-    // up the fonts as every program with words in it must: on this platform, then under the X
-    // server that `make bench` starts, where the window system's own work counts too.
+
+    // Start-up to the first paint with each journal, against the bare window with one line of
+    // text, which sets up the fonts as every program with words in it must: on this platform,
+    // then under the X server that `make bench` starts, where the window system's work counts.
     const auto startup = [&](const std::string& where) {
-        const TurnRuns turns =
-            RunInTurns(rounds, {{startChild, small.string() + "/"}, {bareChild}, {bareChild, "--text"}}, log);
-        Row bareRow{"start-up to first paint, 1,000 entries, " + where,
+        std::vector<std::vector<std::string>> programs;
+        for (const fs::path& folder : folders)
+            programs.push_back({startChild, folder.string() + "/"});
+        programs.push_back({bareChild, "--text"});
+        const TurnRuns turns = RunInTurns(rounds, programs, log);
+        failed = failed || !turns.error.empty();
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            Row row{"start-up to first paint, " + Entries(kJournalSizes[i]) + ", " + where,
                     "",
                     "",
                     0,
-                    0,
+                    1.1,
                     turns.error.empty(),
                     turns.error};
-        Row textRow{
-            "  vs the bare window with one line of text", "", "", 0, 1.3, turns.error.empty(), turns.error};
-        if (turns.error.empty()) {
-            const double qel = MedianSeconds(turns.runs[0]);
-            const double bare = MedianSeconds(turns.runs[1]);
-            const double text = MedianSeconds(turns.runs[2]);
-            bareRow.qel = textRow.qel = Format("%.1f ms", qel * 1000);
-            bareRow.baseline = Format("%.1f ms", bare * 1000);
-            bareRow.ratio = qel / bare;
-            bareRow.note = "vs the bare window, empty";
-            textRow.baseline = Format("%.1f ms", text * 1000);
-            textRow.ratio = qel / text;
-            textRow.note.clear();
+            if (row.measured) {
+                const Spread qel = StartSeconds(turns.runs[i]);
+                const Spread text = StartSeconds(turns.runs.back());
+                row.qel = Milliseconds(qel);
+                row.floor = Milliseconds(text);
+                row.ratio = qel.median / text.median;
+                row.note = i == 0 ? "floor: a bare Qt window with one line of text" : "";
+            }
+            rows.push_back(row);
         }
-        failed = failed || !turns.error.empty();
-        rows.push_back(bareRow);
-        rows.push_back(textRow);
     };
     startup(platform);
     if (const char* display = std::getenv("QEL_BENCH_X_DISPLAY"); display && *display) {
@@ -531,7 +470,7 @@ int main(int argc, char** argv)
         const std::string keptDisplay = oldDisplay ? oldDisplay : "";
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);
         ::setenv("DISPLAY", display, 1);
-        startup(std::string("xcb on Xvfb ") + display);
+        startup(std::string("xcb on Xvfb"));
         ::setenv("QT_QPA_PLATFORM", before.c_str(), 1);
         if (oldDisplay)
             ::setenv("DISPLAY", keptDisplay.c_str(), 1);
@@ -539,78 +478,157 @@ int main(int argc, char** argv)
             ::unsetenv("DISPLAY");
     } else {
         rows.push_back(
-            {"start-up to first paint, 1,000 entries, xcb", "", "", 0, 0, false,
+            {"start-up to first paint, xcb", "", "", 0, 0, false,
              "not measured: no X server (make bench starts Xvfb and names it in QEL_BENCH_X_DISPLAY)"});
     }
+
+    // Peak memory of the program in use, its million entries read, against the text window plus
+    // the journal's size.
     {
         const TurnRuns turns = RunInTurns(
-            rounds, {{startChild, large.string() + "/"}, {bareChild}, {startChild, book.string() + "/"}},
-            log);
-        Row row{"peak memory (VmHWM), 100,000 entries", "", "", 0, 0, turns.error.empty(), turns.error};
+            rounds, {{startChild, folders[3].string() + "/", "--after-journal"}, {bareChild, "--text"}}, log);
+        Row row{
+            "peak memory (VmHWM), 1,000,000 entries read", "", "", 0, 1.1, turns.error.empty(), turns.error};
         if (row.measured) {
-            const double qel = MedianPeakMb(turns.runs[0]);
-            const double bare = MedianPeakMb(turns.runs[1]);
-            row.qel = Format("%.1f MB", qel);
-            row.baseline = Format("%.1f MB", bare);
-            row.ratio = qel / bare;
-            // At most 1.5 times the bare window plus the journal's size.
-            row.goal = (1.5 * bare + journalMb) / bare;
-            row.note = Format("goal 1.5 x bare + the journal's %.1f MB", journalMb) +
-                       Format("; Qel without a journal %.1f MB", MedianPeakMb(turns.runs[2])) +
-                       Format("; start-up with the journal %.1f ms", MedianSeconds(turns.runs[0]) * 1000);
+            const Spread qel = PeakMb(turns.runs[0]);
+            const Spread text = PeakMb(turns.runs[1]);
+            row.qel = Megabytes(qel);
+            row.floor = Format("%.1f MB", text.median + millionMb) + " (text window + journal)";
+            row.ratio = qel.median / (text.median + millionMb);
+            row.note = Format("the text window alone: %.1f MB", text.median);
         }
         failed = failed || !row.measured;
         rows.push_back(row);
     }
 
-    // The windows measured in this process stand on the program's own application object.
+    // The program in this process, as a user has it: started, painted, its journal read.
     Application app(argc, argv);
-    TfrmQel mainWindow(QString::fromStdString((large / "QEL.TXT").string()));
-    workload.main = &mainWindow;
-    RegisterBenchmarks();
-    std::vector<std::string> options = {argv[0], "--benchmark_repetitions=" + std::to_string(rounds),
-                                        "--benchmark_enable_random_interleaving=true",
-                                        "--benchmark_report_aggregates_only=true"};
-    for (int i = 1; i < argc; ++i)
-        options.emplace_back(argv[i]);
-    std::vector<char*> benchArgv;
-    for (std::string& option : options)
-        benchArgv.push_back(option.data());
-    int benchArgc = static_cast<int>(benchArgv.size());
-    benchmark::Initialize(&benchArgc, benchArgv.data());
-    // Colours only for a terminal: a log or a pipe gets plain text.
-    MedianReporter reporter(::isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
-                                                    : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    const auto pair = [&](const char* measure, const char* qelName, const char* baseName, double goal) {
-        Row row{measure, "", "", 0, goal, false, "not measured"};
-        const std::optional<double> qel = reporter.Median(qelName);
-        const std::optional<double> base = reporter.Median(baseName);
-        if (qel && base) {
-            row.measured = true;
-            row.note.clear();
-            row.qel = Milliseconds(*qel);
-            row.baseline = Milliseconds(*base);
-            row.ratio = *qel / *base;
+    std::vector<Program> programs;
+    for (const std::size_t index : {std::size_t{2}, std::size_t{3}}) {
+        Program program{CreateQelWindows(app, QString::fromStdString(folders[index].string() + "/")),
+                        folders[index] / "QEL.LOG"};
+        program.windows.frmQel->show();
+        if (!WaitFor([&] { return program.windows.frmQel->isVisible(); }) || !WaitFor([&] {
+                return !program.windows.journal->Busy() &&
+                       program.windows.journal->journal().Entries().size() == kJournalSizes[index];
+            })) {
+            std::fprintf(stderr, "qel_bench: the program did not come up on %s\n", folders[index].c_str());
+            return 1;
         }
-        failed = failed || !row.measured;
-        rows.push_back(row);
+        program.windows.frmGiCo->EnsureBuilt();
+        fs::copy_file(program.log, originals / std::to_string(index), error);
+        programs.push_back(std::move(program));
+    }
+    PlainList plain;
+
+    // "Giornale..." until its list is painted, against the plain list read from the same file.
+    std::vector<Pair> opens(programs.size());
+    for (std::size_t p = 0; p < programs.size(); ++p) {
+        TfrmGiCo& journal = *programs[p].windows.frmGiCo;
+        opens[p].qel = [&journal] {
+            PaintSeen seen(journal.lstGrn->viewport());
+            const Clock::time_point start = Clock::now();
+            journal.show();
+            const bool painted = WaitFor([&] { return seen.painted; });
+            const double seconds = Seconds(start, Clock::now());
+            journal.hide();
+            return painted ? seconds : -1;
+        };
+        opens[p].floor = [&plain, log = programs[p].log] {
+            const double seconds = plain.ShowFrom(log);
+            plain.Hide();
+            return seconds;
+        };
+    }
+    RunPairs(rounds, {&opens[0], &opens[1]});
+    rows.push_back(PairRow("\"Giornale...\" until painted, 100,000 entries", opens[0], 1.3,
+                           "floor: a plain QListView of the same lines read from the same file"));
+    rows.push_back(PairRow("\"Giornale...\" until painted, 1,000,000 entries", opens[1], 1.3, ""));
+
+    // "Sì" on a deletion until the list is painted again: 1 and 1,000 entries spread over the
+    // journal, against writing the kept bytes durably and setting the plain list anew.
+    struct Deletion {
+        std::size_t program;
+        std::size_t count;
+        Pair pair;
     };
-    pair("journal window open, 100,000 entries", "journal/window_open", "journal/read_and_decode", 2.0);
-    if (const auto show = reporter.Median("journal/window_show"); show && rows.back().measured)
-        rows.back().note =
-            Format("vs reading and decoding the file; showing the window made at start-up: %.1f ms", *show);
-    pair("scrolling its list to the end", "scroll/journal_list", "scroll/plain_list", 0);
-    if (rows.back().measured)
-        rows.back().note = "vs a plain QListView of the same lines, made beforehand; no goal set";
-    pair("deleting one entry of 100,000 (vs copy)", "delete/one_of_100000", "delete/copy_file", 2.0);
-    // In the order of the measures: peak memory last.
-    const auto memory = std::find_if(rows.begin(), rows.end(),
-                                     [](const Row& row) { return row.measure.starts_with("peak memory"); });
-    if (memory != rows.end())
-        std::rotate(memory, memory + 1, rows.end());
+    std::vector<Deletion> deletions;
+    for (const std::size_t program : {std::size_t{0}, std::size_t{1}})
+        for (const std::size_t count : {std::size_t{1}, std::size_t{1000}})
+            deletions.push_back({program, count, {}});
+    for (Deletion& d : deletions) {
+        Program& program = programs[d.program];
+        const std::size_t size = kJournalSizes[d.program + 2];
+        std::vector<std::size_t> lines;
+        for (std::size_t i = 0; i < d.count; ++i)
+            lines.push_back((i * 2 + 1) * size / (d.count * 2));
+        const fs::path original = originals / std::to_string(d.program + 2);
+        d.pair.qel = [&program, lines, original, size] {
+            // Every round deletes from the whole journal again, which the program has read.
+            std::error_code copyError;
+            fs::copy_file(original, program.log, fs::copy_options::overwrite_existing, copyError);
+            // On disk before the deletion starts, as a journal at rest is: its write-back would
+            // otherwise share the deletion's sync.
+            SyncPath(program.log);
+            program.windows.journal->Load();
+            TfrmGiCo& journal = *program.windows.frmGiCo;
+            journal.show();
+            if (copyError || !WaitFor([&] {
+                    return !program.windows.journal->Busy() &&
+                           journal.lstGrn->Count() == static_cast<int>(size);
+                })) {
+                return -1.0;
+            }
+            PaintSeen seen(journal.lstGrn->viewport());
+            const Clock::time_point start = Clock::now();
+            journal.RewriteJournal(lines);
+            const bool done = WaitFor([&] {
+                return !program.windows.journal->Busy() &&
+                       journal.lstGrn->Count() == static_cast<int>(size - lines.size()) && seen.painted;
+            });
+            const double seconds = Seconds(start, Clock::now());
+            journal.hide();
+            return done ? seconds : -1.0;
+        };
+        d.pair.floor = [&plain, lines, original, kept = temp.Path() / "kept"] {
+            std::vector<std::uint8_t> bytes;
+            if (!ReadFile(original, bytes))
+                return -1.0;
+            std::vector<bool> gone(bytes.size() / kJournalEntrySize, false);
+            for (const std::size_t line : lines)
+                gone[line] = true;
+            std::vector<std::uint8_t> rest;
+            for (std::size_t i = 0; i < gone.size(); ++i)
+                if (!gone[i])
+                    rest.insert(rest.end(),
+                                bytes.begin() + static_cast<std::ptrdiff_t>(i * kJournalEntrySize),
+                                bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * kJournalEntrySize));
+            const QStringList restLines = PlainList::Lines(rest);
+            // Shown with the whole journal first, as the program's list is.
+            if (plain.Reset(PlainList::Lines(bytes), Clock::now(), true) < 0)
+                return -1.0;
+            const Clock::time_point start = Clock::now();
+            if (!WriteDurably(kept, rest))
+                return -1.0;
+            const double seconds = plain.Reset(restLines, start);
+            plain.Hide();
+            return seconds;
+        };
+    }
+    std::vector<Pair*> deletionPairs;
+    for (Deletion& d : deletions)
+        deletionPairs.push_back(&d.pair);
+    RunPairs(rounds, deletionPairs);
+    for (const Deletion& d : deletions)
+        rows.push_back(PairRow("\"S\xC3\xAC\" deleting " + std::to_string(d.count) + " of " +
+                                   Entries(kJournalSizes[d.program + 2]) + ", until painted",
+                               d.pair, d.program == 1 ? 1.3 : 0,
+                               &d == &deletions.front()
+                                   ? "floor: the kept bytes written with fsync, the plain "
+                                     "list set anew"
+                                   : ""));
+    for (const Row& row : rows)
+        failed = failed || !row.measured;
 
     PrintTable(rows);
     return failed ? 1 : 0;

@@ -393,32 +393,40 @@ Fd MakeTemp(const JournalPlace& place, std::string& name)
 // Every byte of the open file from the start, into bytes; false on a failed read.
 bool ReadWhole(int fd, off_t sizeHint, std::vector<std::uint8_t>& bytes)
 {
-    // Room for the whole file at once where there is memory for it: growing as it fills would
-    // hold two copies at a time. The size is only a hint (the file may grow meanwhile, or be a
-    // sparse giant): past it the vector grows as it fills, as far as memory goes.
+    // The size the file had, read into room made for exactly that: growing as it fills would
+    // hold two copies at a time, and double the room. The size is only a hint (the file may grow
+    // meanwhile, or be a sparse giant that memory cannot hold): what follows it is read on.
     bytes.clear();
+    std::size_t want = 0;
     try {
-        if (sizeHint > 0)
-            bytes.reserve(static_cast<std::size_t>(sizeHint));
+        if (sizeHint > 0) {
+            bytes.resize(static_cast<std::size_t>(sizeHint));
+            want = bytes.size();
+        }
     } catch (const std::exception&) {
+        bytes.clear();
     }
-    constexpr std::size_t kChunk = std::size_t{4} << 20;
-    for (off_t offset = 0;;) {
-        const std::size_t at = bytes.size();
-        try {
-            bytes.resize(at + kChunk);
-        } catch (const std::bad_alloc&) {
-            bytes.resize(at);
+    const ssize_t first = want > 0 ? ReadAllAt(fd, bytes.data(), want, 0) : 0;
+    if (first < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(first));
+    if (static_cast<std::size_t>(first) < want)
+        return true;
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
+    std::uint8_t more[4096];
+    for (off_t offset = first;;) {
+        const ssize_t got = ReadAllAt(fd, more, sizeof more, offset);
+        if (got < 0)
             return false;
-        }
-        const ssize_t got = ReadAllAt(fd, bytes.data() + at, kChunk, offset);
-        if (got < 0) {
-            bytes.resize(at);
-            return false;
-        }
-        bytes.resize(at + static_cast<std::size_t>(got));
-        if (static_cast<std::size_t>(got) < kChunk)
+        if (got == 0)
             return true;
+        try {
+            if (bytes.capacity() - bytes.size() < static_cast<std::size_t>(got))
+                bytes.reserve(bytes.size() + std::max(kChunk, bytes.size() / 8));
+            bytes.insert(bytes.end(), more, more + got);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         offset += got;
     }
 }
