@@ -21,6 +21,7 @@
 #include "windows/Qel_Sel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFrame>
@@ -156,7 +157,15 @@ TfrmQel::TfrmQel(const QString& bookPath)
     hbQel->SetMargin(-1);
     hbQel->setEnabled(false);
 
-    edD = new QLineEdit(pnlD);
+    {
+        // Qt's line edit lays out its empty text in the application's default face as it is made,
+        // before it takes the window's: made while the window's face is the default, start-up
+        // opens one face less.
+        const QFont before = QApplication::font();
+        QApplication::setFont(font());
+        edD = new QLineEdit(pnlD);
+        QApplication::setFont(before);
+    }
     edD->setObjectName(QStringLiteral("edD"));
     edD->setGeometry(92, 33, 389, 20);
     edD->setFrame(false);
