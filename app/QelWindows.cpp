@@ -46,15 +46,21 @@ QelWindows CreateQelWindows(Application& app, const ProgramFiles& files)
         TightenPrivateFolder(std::filesystem::path(files.journalPath).parent_path().string());
     TJournalRunner* journal = w.journal;
     Application* application = &app;
+    TfrmQel* frmQel = w.frmQel;
+    // The book just after the first paint, and so what it has to say before the journal's word.
+    app.AfterFirstPaint(frmQel, [frmQel] { frmQel->EnsureTextBook(); });
     // Start-up learns only what it must: whether "Giornale..." is enabled and whether the file
     // cannot be read. The entries are read once the window is painted; a read error found only
     // then is told then, and one is told once.
     const auto told = std::make_shared<bool>(false);
-    const auto tell = [journal, application, told](const JournalOutcome& outcome) {
+    const auto tell = [journal, application, told, frmQel](const JournalOutcome& outcome) {
         if (outcome.load != JournalLoadStatus::ReadError || std::exchange(*told, true))
             return;
         const QString message = JournalMessage(journal->Path(), "Errore nella lettura.");
-        application->AfterFirstPaint(journal, [message] { ShowMessage(message); });
+        application->AfterFirstPaint(journal, [message, frmQel] {
+            frmQel->EnsureTextBook();
+            ShowMessage(message);
+        });
     };
     journal->Probe(w.frmQel, tell);
     application->AfterFirstPaint(journal,

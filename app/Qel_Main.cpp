@@ -33,7 +33,12 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <filesystem>
+#include <utility>
+
 namespace {
+
+const QString kQuestionPrompt = QStringLiteral("Scrivi qui la domanda a Qel...");
 
 CivilDateTime ToCivil(const QDateTime& when)
 {
@@ -376,7 +381,15 @@ TfrmQel::~TfrmQel()
 void TfrmQel::FormCreate()
 {
     m_book.clear();
-    LoadTextBook();
+    // The first paint needs only to know that the book is there; it is read just after.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(ToFsPath(m_bookPath), error)) {
+        ShowBookMissing();
+        return;
+    }
+    hbQel->setEnabled(true);
+    edD->setText(kQuestionPrompt);
+    m_bookPending = true;
 }
 
 void TfrmQel::FormDestroy()
@@ -384,22 +397,34 @@ void TfrmQel::FormDestroy()
     m_book.clear();
 }
 
-void TfrmQel::LoadTextBook()
+void TfrmQel::ShowBookMissing()
 {
+    hbQel->setEnabled(false);
+    m_questionTyping->SetProgramText(QStringLiteral("Non trovo ") + AsciiUpper(m_bookPath));
+}
+
+bool TfrmQel::EnsureTextBook()
+{
+    if (!std::exchange(m_bookPending, false))
+        return true;
     BookFile file = ReadTextBookFile(ToFsPath(m_bookPath));
     switch (file.status) {
     case BookStatus::Missing:
-        m_questionTyping->SetProgramText(QStringLiteral("Non trovo ") + AsciiUpper(m_bookPath));
-        return;
+        // Gone since start-up.
+        ShowBookMissing();
+        return false;
     case BookStatus::ReadError:
+        hbQel->setEnabled(false);
+        // As if the prompt had never come; a question typed meanwhile stays.
+        if (edD->text() == kQuestionPrompt)
+            edD->clear();
         ShowMessage(m_bookPath + QLatin1Char('\r') + QStringLiteral("Errore nella lettura."));
-        return;
+        return false;
     case BookStatus::Loaded:
         m_book = std::move(file.book);
-        hbQel->setEnabled(true);
-        edD->setText(QStringLiteral("Scrivi qui la domanda a Qel..."));
-        return;
+        return true;
     }
+    return false;
 }
 
 bool TfrmQel::Finished() const
@@ -409,6 +434,9 @@ bool TfrmQel::Finished() const
 
 void TfrmQel::hbQelClick()
 {
+    // A deal before the book was read reads it, and says so when it cannot be.
+    if (!EnsureTextBook())
+        return;
     EnsureReadingPanel();
     ++m_deal;
     ShuffleDeck(m_reading.deck, *m_random);

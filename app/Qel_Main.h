@@ -39,6 +39,9 @@ public:
 
     const QString& BookPath() const { return m_bookPath; }
     const TextBook& Book() const { return m_book; }
+    // Reads the book unless it has been read: just after the first paint, or at a deal before
+    // it. False when this reading found it missing or unreadable (and said so).
+    bool EnsureTextBook();
     Reading& CurrentReading() { return m_reading; }
     TextBlock& Block() { return m_block; }
     TReadingView& View()
@@ -114,7 +117,7 @@ protected:
 private:
     void FormCreate();
     void FormDestroy();
-    void LoadTextBook();
+    void ShowBookMissing();
     void BuildSlots();
     void BuildFaces();
     void BuildReadingPanel();
@@ -160,6 +163,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QString m_bookPath;
+    bool m_bookPending = false; // there at start-up, not read yet
     TextBook m_book;
     TextBlock m_block;
     Reading m_reading;

@@ -61,6 +61,7 @@ TEST(InstalledLayout, BookFromTheDataFolderJournalInTheUsersOwnMadeAtTheFirstSav
     ASSERT_TRUE(w.journal->WaitUntilIdle());
 
     EXPECT_EQ(w.frmQel->BookPath(), data.Path() + QStringLiteral("QEL.TXT"));
+    EXPECT_TRUE(w.frmQel->EnsureTextBook());
     EXPECT_FALSE(w.frmQel->Book().empty());
     EXPECT_EQ(w.journal->Path(), journal);
     EXPECT_FALSE(QFileInfo::exists(home.Path() + QStringLiteral(".local"))) << "nothing made at start-up";

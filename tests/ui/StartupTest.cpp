@@ -55,13 +55,51 @@ TEST(Startup, UnreadableBookIsReportedAndTheProgramGoesOn)
     ProgramWindows p;
     ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), p.folder.Path() + QStringLiteral("QEL.TXT")));
     ModalScript seen{Press(QStringLiteral("OK"))};
-    p.StartProgram();
-
-    ASSERT_TRUE(seen.Done());
+    p.StartProgram(false);
+    // Told just after the main window's first paint.
+    p.ShowMain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.Done(); }, 5000));
     EXPECT_EQ(seen.Text(), p.folder.Path() + QStringLiteral("QEL.TXT\nErrore nella lettura."));
     EXPECT_EQ(seen.Title(), QStringLiteral("qel_ui_tests"));
     EXPECT_TRUE(p.main().edD->text().isEmpty());
     EXPECT_FALSE(p.main().hbQel->isEnabled());
+}
+
+// The first paint needs only to know that the book is there: it is read just after, or at a
+// deal before that; one that cannot be read is told then, and nothing is dealt.
+TEST(Startup, TheBookIsReadJustAfterTheFirstPaintOrAtAnEarlierDeal)
+{
+    {
+        ProgramWindows p;
+        p.folder.PutBook(kMiniBook);
+        p.StartProgram(false);
+        EXPECT_TRUE(p.main().Book().empty()) << "nothing read before the first paint";
+        EXPECT_EQ(p.main().edD->text(), QStringLiteral("Scrivi qui la domanda a Qel..."));
+        EXPECT_TRUE(p.main().hbQel->isEnabled());
+        p.ShowMain();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !p.main().Book().empty(); }, 5000));
+    }
+    {
+        ProgramWindows p;
+        p.folder.PutBook(kMiniBook);
+        p.StartProgram(false);
+        p.Deal({Of(Suit::Cuori, 0), Of(Suit::Fiori, 1), Of(Suit::Quadri, 2), Of(Suit::Picche, 3),
+                Of(Suit::Cuori, 4), Of(Suit::Fiori, 5)});
+        EXPECT_FALSE(p.main().Book().empty()) << "the deal read it";
+    }
+    {
+        ProgramWindows p;
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("/proc/self/mem"), p.folder.Path() + QStringLiteral("QEL.TXT")));
+        p.StartProgram(false);
+        ModalScript seen{Press(QStringLiteral("OK"))};
+        Click(p.main().hbQel);
+        EXPECT_TRUE(seen.Done());
+        EXPECT_EQ(seen.Text(), p.folder.Path() + QStringLiteral("QEL.TXT\nErrore nella lettura."));
+        EXPECT_FALSE(p.main().hbQel->isEnabled());
+        EXPECT_TRUE(p.main().edD->text().isEmpty());
+        EXPECT_TRUE(p.main().img[0]->isHidden()) << "nothing dealt";
+    }
 }
 
 TEST(Startup, SevenWindowsInOrderFreedLastFirst)

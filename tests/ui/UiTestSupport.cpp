@@ -96,7 +96,8 @@ void ProgramWindows::StartProgram(bool waitForJournal)
 
 void ProgramWindows::WaitForJournal()
 {
-    // As the main window's first paint does: the entries are read.
+    // As the main window's first paint does: the book and the entries are read.
+    main().EnsureTextBook();
     runner().ReadEntries(w.frmQel, {});
     ASSERT_TRUE(runner().WaitUntilIdle()) << "the journal's work never ended";
 }
