@@ -534,6 +534,31 @@ void ReadRecords(const OpenJournal& journal, JournalLoad& load)
         load.stamp.SetMark(MarkOf(journal.st));
 }
 
+// A reading cannot harm the file: without the lock (another copy holds it too long) the journal
+// is read all the same, and a deletion later finds out whether it changed.
+OpenJournal OpenToRead(const fs::path& path, JournalPlace& place, const JournalLockWait& wait)
+{
+    return FindAndOpen(path, place, O_RDONLY, LOCK_SH, false, wait);
+}
+
+// What a reading comes to when the journal did not open: no file, or one that is not read (what
+// cannot even be looked at, a device or a folder, or what another user could have put in the
+// journal's place); empty when it is open.
+std::optional<JournalLoadStatus> UnreadStatus(const OpenJournal& journal)
+{
+    switch (journal.result) {
+    case OpenResult::Opened:
+        return std::nullopt;
+    case OpenResult::Missing:
+        return JournalLoadStatus::NoFile;
+    case OpenResult::NotAFile:
+    case OpenResult::Refused:
+    case OpenResult::Failed:
+        break;
+    }
+    return JournalLoadStatus::ReadError;
+}
+
 } // namespace
 
 JournalRecords::JournalRecords(std::vector<std::uint8_t> bytes)
@@ -686,21 +711,10 @@ std::optional<CivilDateTime> CivilFromSavedAt(double savedAt)
 JournalLoad ReadJournalFile(const fs::path& path, const JournalLockWait& wait)
 {
     JournalLoad load;
-    // A reading cannot harm the file: without the lock (another copy holds it too long) the
-    // journal is read all the same, and a deletion later finds out whether it changed.
     JournalPlace place;
-    OpenJournal journal = FindAndOpen(path, place, O_RDONLY, LOCK_SH, false, wait);
-    switch (journal.result) {
-    case OpenResult::Opened:
-        break;
-    case OpenResult::Missing:
-        return load;
-    case OpenResult::NotAFile:
-    case OpenResult::Refused:
-    case OpenResult::Failed:
-        // What cannot even be looked at is not read, nor a device or a folder, nor what another
-        // user could have put in the journal's place.
-        load.status = JournalLoadStatus::ReadError;
+    OpenJournal journal = OpenToRead(path, place, wait);
+    if (const std::optional<JournalLoadStatus> unread = UnreadStatus(journal)) {
+        load.status = *unread;
         return load;
     }
     if (journal.locked)
@@ -713,16 +727,9 @@ JournalProbe ProbeJournalFile(const fs::path& path, const JournalLockWait& wait)
 {
     JournalProbe probe;
     JournalPlace place;
-    const OpenJournal journal = FindAndOpen(path, place, O_RDONLY, LOCK_SH, false, wait);
-    switch (journal.result) {
-    case OpenResult::Opened:
-        break;
-    case OpenResult::Missing:
-        return probe;
-    case OpenResult::NotAFile:
-    case OpenResult::Refused:
-    case OpenResult::Failed:
-        probe.status = JournalLoadStatus::ReadError;
+    const OpenJournal journal = OpenToRead(path, place, wait);
+    if (const std::optional<JournalLoadStatus> unread = UnreadStatus(journal)) {
+        probe.status = *unread;
         return probe;
     }
     const auto size = static_cast<std::uint64_t>(journal.st.st_size);
