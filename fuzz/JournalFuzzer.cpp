@@ -261,9 +261,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A deletion of one entry leaves every other record exactly as it was, and the tail that
     // was no record goes with it.
     if (whole > 1) {
-        JournalStamp stamp = load.stamp;
+        JournalLoad held = load;
         const std::size_t gone[] = {data[0] % whole};
-        QEL_FUZZ_CHECK(DeleteJournalEntries(g_journal, stamp, gone) == JournalWriteStatus::Written);
+        QEL_FUZZ_CHECK(DeleteJournalEntries(g_journal, held, gone) == JournalWriteStatus::Written);
+        QEL_FUZZ_CHECK(held.entries.size() == whole - 1);
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(g_journal.c_str(), "rb"),
                                                              &std::fclose);
         QEL_FUZZ_CHECK(file);
