@@ -218,6 +218,24 @@ bool TPrinter::SetOrientation(TPrinterOrientation orientation)
         orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
+CupsJobRequest TPrinter::LookUpRequest() const
+{
+    CupsJobRequest request;
+    request.kind = CupsTaskKind::LookUp;
+    request.destination = DeviceQueue().toStdString();
+    return request;
+}
+
+bool TPrinter::WoundDown(std::unique_ptr<CupsTask>& task)
+{
+    if (!m_aborted)
+        return false;
+    // A stopped job has ended for the user already; this was its winding down.
+    task.reset();
+    TellIdle();
+    return true;
+}
+
 std::unique_ptr<CupsTask> TPrinter::StartTask(CupsJobRequest request, void (TPrinter::*ended)())
 {
     auto task = std::make_unique<CupsTask>(
@@ -239,10 +257,7 @@ void TPrinter::Prepare(std::function<void()> ready)
         ready();
         return;
     }
-    CupsJobRequest request;
-    request.kind = CupsTaskKind::LookUp;
-    request.destination = DeviceQueue().toStdString();
-    m_lookup = StartTask(std::move(request), &TPrinter::LookupEnded);
+    m_lookup = StartTask(LookUpRequest(), &TPrinter::LookupEnded);
     if (!m_lookup->Started()) {
         m_lookup.reset();
         m_prepared = {true, true, {}, {}};
@@ -255,14 +270,8 @@ void TPrinter::Prepare(std::function<void()> ready)
 
 void TPrinter::LookupEnded()
 {
-    if (!m_lookup || !m_lookup->Ended())
+    if (!m_lookup || !m_lookup->Ended() || WoundDown(m_lookup))
         return;
-    // A stopped job has ended for the user already; this was its winding down.
-    if (m_aborted) {
-        m_lookup.reset();
-        TellIdle();
-        return;
-    }
     const bool found = m_lookup->Result() == CupsResult::Done;
     // While the user is asked whether to stop the job, a job that can go on does (Abort() takes
     // it back from its queue), and one that cannot waits to say so.
@@ -285,10 +294,7 @@ void TPrinter::Setup(QWidget* parent)
     if (Busy())
         return;
     m_setupParent = parent;
-    CupsJobRequest request;
-    request.kind = CupsTaskKind::LookUp;
-    request.destination = DeviceQueue().toStdString();
-    m_setupLookup = StartTask(std::move(request), &TPrinter::SetupLookupEnded);
+    m_setupLookup = StartTask(LookUpRequest(), &TPrinter::SetupLookupEnded);
     if (!m_setupLookup->Started()) {
         m_setupLookup.reset();
         ShowMessage(QStringLiteral("Errore Stampante"));
@@ -480,14 +486,8 @@ bool TPrinter::EndQueueDoc(bool ended)
 
 void TPrinter::HandoverEnded()
 {
-    if (!m_handover || !m_handover->Ended())
+    if (!m_handover || !m_handover->Ended() || WoundDown(m_handover))
         return;
-    // An aborted job has ended for the user already; this was its winding down.
-    if (m_aborted) {
-        m_handover.reset();
-        TellIdle();
-        return;
-    }
     if (m_holds > 0) {
         m_endKept = true;
         return;
