@@ -48,11 +48,6 @@ JournalEntry Entry(int serial)
     return e;
 }
 
-bool SameRecords(const JournalRecords& a, const JournalRecords& b)
-{
-    return a == b;
-}
-
 bool Usable(const QWidget* w)
 {
     return w->isVisible() && w->isEnabled();
@@ -265,7 +260,7 @@ protected:
     {
         const JournalLoad load = ReadJournalFile(JournalPath());
         ASSERT_NE(load.status, JournalLoadStatus::ReadError) << "seed " << m_seed << ", step " << step;
-        ASSERT_TRUE(SameRecords(load.entries, w.frmGiCo->Entries()))
+        ASSERT_TRUE(load.entries == w.frmGiCo->Entries())
             << "seed " << m_seed << ", step " << step << ": file " << load.entries.size() << ", memory "
             << w.frmGiCo->Entries().size();
         // A journal with entries can be opened; once the last is deleted the command keeps its
