@@ -1,6 +1,7 @@
 #include "app/QelWindows.h"
 #include "core/files/ProgramFiles.h"
 #include "platform/Application.h"
+#include "platform/PrinterSetup.h"
 #include "platform/ProgramDirectory.h"
 
 #include <QFile>
@@ -13,6 +14,7 @@
 #ifdef QEL_INSTALLED_LAYOUT
 constexpr FileLayout kLayout = FileLayout::Installed;
 constexpr const char* kDataDirectory = QEL_DATA_DIRECTORY;
+constexpr const char* kLibraryDirectory = QEL_LIBRARY_DIRECTORY;
 #else
 constexpr FileLayout kLayout = FileLayout::BesideProgram;
 constexpr const char* kDataDirectory = "";
@@ -21,6 +23,10 @@ constexpr const char* kDataDirectory = "";
 int main(int argc, char** argv)
 {
     Application app(argc, argv);
+#ifdef QEL_INSTALLED_LAYOUT
+    SetPrinterSetupLibrary(QString::fromUtf8(kLibraryDirectory) + QLatin1Char('/') +
+                           QLatin1String(kPrinterSetupLibrary));
+#endif
     const std::string programDirectory = QFile::encodeName(ProgramDirectory()).toStdString();
     CreateQelWindows(app, LocateProgramFiles(kLayout, programDirectory, kDataDirectory,
                                              HomeFolder(std::getenv("HOME")).c_str(),

@@ -1,6 +1,7 @@
 # The Debian package: the program on PATH, its book in the data folder, and what a desktop and
 # the package tools expect beside them. Built by `make package` (tools/build-package).
 install(TARGETS qel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS qel_printsetup LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/qel)
 install(FILES book/QEL.TXT DESTINATION ${CMAKE_INSTALL_DATADIR}/qel)
 install(FILES dist/it.qel.qel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)

@@ -65,35 +65,36 @@ constexpr std::chrono::seconds kHandoverOnExit{3};
 
 // What the setup dialog chose that the drawn document does not carry itself, and the paper it
 // was laid out on, so that the queue neither scales it nor crops it onto another.
-std::vector<std::pair<std::string, std::string>> JobOptions(const QPrinter* device, const std::string& media)
+std::vector<std::pair<std::string, std::string>> JobOptions(const TPrintChoice& choice,
+                                                            const std::string& media)
 {
     std::vector<std::pair<std::string, std::string>> options;
     if (!media.empty())
         options.emplace_back("media", media);
-    if (device && device->copyCount() > 1) {
-        options.emplace_back("copies", std::to_string(device->copyCount()));
-        options.emplace_back("multiple-document-handling", device->collateCopies()
+    if (choice.copies > 1) {
+        options.emplace_back("copies", std::to_string(choice.copies));
+        options.emplace_back("multiple-document-handling", choice.collate
                                                                ? "separate-documents-collated-copies"
                                                                : "separate-documents-uncollated-copies");
     }
-    switch (device ? device->duplex() : QPrinter::DuplexAuto) {
-    case QPrinter::DuplexLongSide:
+    switch (choice.sides) {
+    case TPrintChoice::Sides::LongEdge:
         options.emplace_back("sides", "two-sided-long-edge");
         break;
-    case QPrinter::DuplexShortSide:
+    case TPrintChoice::Sides::ShortEdge:
         options.emplace_back("sides", "two-sided-short-edge");
         break;
-    case QPrinter::DuplexNone:
+    case TPrintChoice::Sides::OneSided:
         options.emplace_back("sides", "one-sided");
         break;
-    case QPrinter::DuplexAuto:
+    case TPrintChoice::Sides::Auto:
         break;
     }
-    if (device && device->colorMode() == QPrinter::GrayScale)
+    if (choice.grayscale)
         options.emplace_back("print-color-mode", "monochrome");
-    if (device && device->printRange() == QPrinter::PageRange && device->fromPage() > 0)
+    if (choice.fromPage > 0)
         options.emplace_back("page-ranges",
-                             std::to_string(device->fromPage()) + "-" + std::to_string(device->toPage()));
+                             std::to_string(choice.fromPage) + "-" + std::to_string(choice.toPage));
     // Printers fed PostScript get pages whose text stays text, in fonts that read back: the
     // default renderer turns this program's fonts into outlines without their characters.
     options.emplace_back("pdftops-renderer", "pdftocairo");
@@ -115,22 +116,15 @@ QPageLayout LayoutOf(const CupsPaper& paper)
                        QPageLayout::Millimeter);
 }
 
+// A file's job before any paper was chosen, and a queue's that does not say what it uses.
+QPageLayout DefaultLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+}
+
 } // namespace
 
 TPrinter::TPrinter() = default;
-
-QPrinter& TPrinter::Dev() const
-{
-    // Made when first asked for: a printer loads the print system's plugin and its libraries
-    // and asks it for its printers, a tenth of the program's start-up.
-    if (!m_device) {
-        m_device = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_device->setResolution(kResolution);
-        // The name the spooler lists the jobs under.
-        m_device->setDocName(QCoreApplication::applicationName());
-    }
-    return *m_device;
-}
 
 TPrinter::~TPrinter()
 {
@@ -173,56 +167,36 @@ bool TPrinter::HandingOver() const
     return m_handover && !m_ended;
 }
 
-QPagedPaintDevice& TPrinter::Target() const
-{
-    if (m_render)
-        return *m_render;
-    return Dev();
-}
-
 QString TPrinter::DocName() const
 {
-    return m_device ? m_device->docName() : QCoreApplication::applicationName();
+    return QCoreApplication::applicationName();
 }
 
-bool TPrinter::ToFile() const
+QString TPrinter::ChosenQueue() const
 {
-    return m_device && !m_device->outputFileName().isEmpty();
-}
-
-QString TPrinter::DeviceQueue() const
-{
-    // A device made while the print system had no queue names none, and is left to a file
-    // format without a file: its jobs go to the default queue, which may exist by now.
-    if (!m_device || ToFile() || m_device->outputFormat() != QPrinter::NativeFormat)
-        return {};
-    return m_device->printerName();
+    return ToFile() ? QString() : m_choice.queue;
 }
 
 TPrinterOrientation TPrinter::Orientation() const
 {
-    if (!m_device)
-        return m_orientation;
-    return m_device->pageLayout().orientation() == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
-                                                                          : TPrinterOrientation::poPortrait;
+    return m_choice.orientation == QPageLayout::Landscape ? TPrinterOrientation::poLandscape
+                                                          : TPrinterOrientation::poPortrait;
 }
 
 bool TPrinter::SetOrientation(TPrinterOrientation orientation)
 {
     if (Printing())
         return false;
-    m_orientation = orientation;
-    if (!m_device)
-        return true;
-    return m_device->setPageOrientation(
-        orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_choice.orientation =
+        orientation == TPrinterOrientation::poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return true;
 }
 
 CupsJobRequest TPrinter::LookUpRequest() const
 {
     CupsJobRequest request;
     request.kind = CupsTaskKind::LookUp;
-    request.destination = DeviceQueue().toStdString();
+    request.destination = ChosenQueue().toStdString();
     return request;
 }
 
@@ -321,12 +295,13 @@ void TPrinter::SetupLookupEnded()
         return;
     }
     // The server answered (or is not there at all, which it tells at once): the dialog may ask it.
-    QPrinter& device = Dev();
-    // Until the user chooses one, the dialog offers the paper the queue uses.
-    if (found && !m_paperChosen && paper.Known() && !ToFile() && device.printerName() == destination)
-        device.setPageSize(PageSizeOf(paper));
-    if (ExecutePrinterSetup(device, m_setupParent))
-        m_paperChosen = true;
+    TPrinterSetupHost host;
+    host.parent = m_setupParent;
+    if (found && paper.Known()) {
+        host.paperQueue = destination;
+        host.paper = PageSizeOf(paper);
+    }
+    ExecutePrinterSetup(m_choice, std::move(host));
     TellIdle();
 }
 
@@ -343,18 +318,10 @@ bool TPrinter::BeginDoc()
         if (!BeginFileDoc())
             return false;
     } else {
-        // Without Prepare(), only the queue the device names, as the device knows it.
-        const QString destination = prepared.done ? prepared.destination : DeviceQueue();
+        // Without Prepare(), only the queue the choice names.
+        const QString destination = prepared.done ? prepared.destination : ChosenQueue();
         if (prepared.failed || destination.isEmpty() || !BeginQueueDoc(destination, prepared.paper))
             return false;
-    }
-    m_canvas = std::make_unique<TCanvas>(&Target());
-    if (!m_canvas->Painter().isActive()) {
-        m_canvas.reset();
-        m_render.reset();
-        m_document.reset();
-        ForgetSpool(true);
-        return false;
     }
     m_ended = false;
     m_canvas->SetPenColor(clBlack);
@@ -372,37 +339,49 @@ bool TPrinter::BeginQueueDoc(const QString& destination, const CupsPaper& paper)
         m_document.reset();
         return false;
     }
-    // A writer, not a second printer: a new printer asks the print system for its default,
-    // which would hold the window up while the spooler is slow.
-    m_render = std::make_unique<QPdfWriter>(m_document.get());
-    m_render->setResolution(kResolution);
     // The paper chosen in the setup dialog, else the one the queue uses: a document on another
     // paper would be scaled onto it and lose its edges.
     QPageLayout layout;
-    if (m_device && (m_paperChosen || !paper.Known())) {
-        layout = m_device->pageLayout();
-        if (m_device->fullPage())
-            layout.setMode(QPageLayout::FullPageMode);
+    if (m_choice.layoutChosen) {
+        layout = m_choice.layout;
         m_media = layout.pageSize().key().toStdString();
     } else if (paper.Known()) {
         layout = LayoutOf(paper);
         m_media = paper.keyword;
     } else {
-        layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        layout = DefaultLayout();
         m_media.clear();
     }
-    layout.setOrientation(Orientation() == TPrinterOrientation::poLandscape ? QPageLayout::Landscape
-                                                                            : QPageLayout::Portrait);
-    m_render->setPageLayout(layout);
-    m_render->setTitle(DocName());
-    m_render->setCreator(QCoreApplication::applicationName());
+    if (!BeginPdf(*m_document, layout)) {
+        m_document.reset();
+        return false;
+    }
     m_destination = destination;
     return true;
 }
 
+bool TPrinter::BeginPdf(QIODevice& output, const QPageLayout& chosen)
+{
+    QPageLayout layout = chosen;
+    if (m_choice.layoutChosen && m_choice.fullPage)
+        layout.setMode(QPageLayout::FullPageMode);
+    layout.setOrientation(m_choice.orientation);
+    m_render = std::make_unique<QPdfWriter>(&output);
+    m_render->setResolution(kResolution);
+    m_render->setPageLayout(layout);
+    m_render->setTitle(DocName());
+    m_render->setCreator(QCoreApplication::applicationName());
+    m_canvas = std::make_unique<TCanvas>(m_render.get());
+    if (m_canvas->Painter().isActive())
+        return true;
+    m_canvas.reset();
+    m_render.reset();
+    return false;
+}
+
 bool TPrinter::BeginFileDoc()
 {
-    const QString target = Dev().outputFileName();
+    const QString target = m_choice.file;
     // With nowhere to print to, Qt's engine fails to begin and then refuses every later
     // setting, the choice of a file included: ask it nothing.
     if (target.isEmpty())
@@ -424,9 +403,12 @@ bool TPrinter::BeginFileDoc()
     if (QFileInfo::exists(real))
         QFile::setPermissions(m_spool, QFile::permissions(real));
     m_real = real;
-    m_target = target;
-    // A name without ".pdf" at its end leaves the output format as the user chose it.
-    Dev().setOutputFileName(m_spool);
+    m_spoolFile = std::make_unique<QFile>(m_spool);
+    if (!m_spoolFile->open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        !BeginPdf(*m_spoolFile, m_choice.layoutChosen ? m_choice.layout : DefaultLayout())) {
+        ForgetSpool(true);
+        return false;
+    }
     return true;
 }
 
@@ -436,10 +418,15 @@ bool TPrinter::EndDoc(std::function<void(JobEnd)> onEnd)
         return false;
     m_onEnd = std::move(onEnd);
     RunAbortCallback();
-    const bool ended = m_canvas->Painter().end();
+    bool ended = m_canvas->Painter().end();
     m_canvas.reset();
-    if (m_render)
+    if (m_document)
         return EndQueueDoc(ended);
+    m_render.reset();
+    if (m_spoolFile) {
+        m_spoolFile->close();
+        ended = ended && m_spoolFile->error() == QFileDevice::NoError;
+    }
     if (m_aborted) {
         ForgetSpool(true);
         Finish(JobEnd::Aborted);
@@ -474,7 +461,7 @@ bool TPrinter::EndQueueDoc(bool ended)
     request.destination = m_destination.toStdString();
     request.title = DocName().toStdString();
     request.pdf.assign(document.constData(), static_cast<std::size_t>(document.size()));
-    request.options = JobOptions(m_device.get(), m_media);
+    request.options = JobOptions(m_choice, m_media);
     m_handover = StartTask(std::move(request), &TPrinter::HandoverEnded);
     if (!m_handover->Started()) {
         m_handover.reset();
@@ -567,7 +554,7 @@ bool TPrinter::NewPage()
     if (!m_canvas)
         return false;
     RunAbortCallback();
-    return Target().newPage();
+    return m_render->newPage();
 }
 
 void TPrinter::Abort()
@@ -609,7 +596,9 @@ void TPrinter::Abort()
 
 int TPrinter::GetDeviceCaps(DeviceCap cap) const
 {
-    const QPagedPaintDevice& device = Target();
+    if (!m_render)
+        return 0;
+    const QPagedPaintDevice& device = *m_render;
     switch (cap) {
     case DeviceCap::HORZRES:
         return device.width();
@@ -633,10 +622,9 @@ void TPrinter::ForgetSpool(bool remove)
 {
     if (m_spool.isEmpty())
         return;
+    m_spoolFile.reset();
     if (remove)
         QFile::remove(m_spool);
-    Dev().setOutputFileName(m_target);
     m_spool.clear();
-    m_target.clear();
     m_real.clear();
 }

@@ -2,10 +2,10 @@
 
 #include "platform/Canvas.h"
 #include "platform/CupsJob.h"
+#include "platform/PrintChoice.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QPrinter>
 #include <QString>
 
 #include <functional>
@@ -13,7 +13,8 @@
 #include <vector>
 
 class QBuffer;
-class QPagedPaintDevice;
+class QFile;
+class QIODevice;
 class QPdfWriter;
 class QWidget;
 
@@ -50,10 +51,9 @@ public:
     TPrinter(const TPrinter&) = delete;
     TPrinter& operator=(const TPrinter&) = delete;
 
-    // The device itself, made when first asked for; change it only while no job runs. Making it
-    // asks the print system for its printers on the caller's thread: the program leaves that to
-    // Setup(), which first makes sure that the print system answers.
-    QPrinter& Device() { return Dev(); }
+    // Where the jobs go and how, as the setup dialog chose it; change it only while no job runs.
+    TPrintChoice& Choice() { return m_choice; }
+    const TPrintChoice& Choice() const { return m_choice; }
 
     // Asks the print system where the next job goes and on what paper; ready runs once that is
     // known, or known not to be (BeginDoc then refuses). A job for a file is ready at once.
@@ -122,18 +122,17 @@ signals:
     void JobFailedInQueue();
 
 private:
-    QPrinter& Dev() const;
-    // The device the running job draws on.
-    QPagedPaintDevice& Target() const;
-    bool ToFile() const;
+    bool ToFile() const { return m_choice.ToFile(); }
     // The name the spooler lists the jobs under.
     QString DocName() const;
-    // The queue the device names; empty for the default one.
-    QString DeviceQueue() const;
+    // The queue the choice names; empty for the default one.
+    QString ChosenQueue() const;
     void RunAbortCallback();
     void ForgetSpool(bool remove);
     bool BeginQueueDoc(const QString& destination, const CupsPaper& paper);
     bool BeginFileDoc();
+    // The running job's document, drawn into output on the given paper.
+    bool BeginPdf(QIODevice& output, const QPageLayout& layout);
     bool EndQueueDoc(bool ended);
     std::unique_ptr<CupsTask> StartTask(CupsJobRequest request, void (TPrinter::*ended)());
     // Where the next job goes and on what paper: the device's queue, or the default one.
@@ -156,16 +155,14 @@ private:
         CupsPaper paper;
     };
 
-    mutable std::unique_ptr<QPrinter> m_device;
-    TPrinterOrientation m_orientation = TPrinterOrientation::poPortrait; // while there is no device
-    std::unique_ptr<QPdfWriter> m_render; // a queue's job, drawn into m_document
+    TPrintChoice m_choice;
+    std::unique_ptr<QPdfWriter> m_render; // the running job, drawn into m_document or m_spoolFile
     std::unique_ptr<TCanvas> m_canvas;
     std::unique_ptr<CupsTask> m_lookup;
     std::function<void()> m_ready;
     Prepared m_prepared;
     std::unique_ptr<CupsTask> m_setupLookup;
     QPointer<QWidget> m_setupParent;
-    bool m_paperChosen = false; // in the setup dialog: the device's paper holds
     std::unique_ptr<CupsTask> m_handover;
     std::vector<std::unique_ptr<CupsTask>> m_watches;
     std::function<void(JobEnd)> m_onEnd;
@@ -175,9 +172,9 @@ private:
     bool m_lookupKept = false; // so did the preparation
     int m_holds = 0;
     std::function<void()> m_abortCallback;
-    QString m_target; // the file the user chose, while a job writes beside it
-    QString m_real;   // the file it stands for
+    QString m_real; // the file it stands for
     QString m_spool;
+    std::unique_ptr<QFile> m_spoolFile;  // a file's job, as m_render draws it
     std::unique_ptr<QBuffer> m_document; // a queue's job, as m_render draws it
     QString m_destination;               // the queue of the running job
     std::string m_media;                 // the paper it is drawn on, by the print system's name

@@ -405,7 +405,7 @@ TEST_F(Accessibility, EveryChangeIsAnnounced)
 
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lettura.pdf"));
-    PrintToPdf(m.Printer().Device(), pdf);
+    PrintToPdf(m.Printer(), pdf);
     m.mnuStampa->trigger();
     EXPECT_TRUE(QFileInfo::exists(pdf));
     EXPECT_EQ(LastAnnouncement(&m), QStringLiteral("Stampa terminata."));

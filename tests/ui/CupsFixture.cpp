@@ -540,8 +540,9 @@ bool PrivateCups::QueryJobs(std::vector<Job>& jobs, int msec) const
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, "ipp://localhost/");
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
-    static const char* const kWanted[] = {"job-id", "job-state"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kWanted);
+    static const char* const kWanted[] = {"job-id", "job-state", "copies"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(kWanted),
+                  nullptr, kWanted);
     ipp_t* response = cupsDoRequest(http, request, "/");
     const bool ok = response && ippGetStatusCode(response) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 
@@ -565,6 +566,8 @@ bool PrivateCups::QueryJobs(std::vector<Job>& jobs, int msec) const
             job.id = ippGetInteger(a, 0);
         else if (name == QLatin1String("job-state"))
             state = ippGetInteger(a, 0);
+        else if (name == QLatin1String("copies"))
+            job.copies = ippGetInteger(a, 0);
     }
     flush();
     ippDelete(response);

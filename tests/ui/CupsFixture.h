@@ -58,6 +58,8 @@ public:
         int id = 0;
         // "pending", "held", "processing", "stopped", "canceled", "aborted" or "completed"
         QString state;
+        // As the job asked for it.
+        int copies = 1;
     };
     // Every job the daemon knows of, finished or not, in order of id; none while it is paused.
     std::vector<Job> Jobs() const;

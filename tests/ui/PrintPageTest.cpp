@@ -49,7 +49,7 @@ protected:
         InstallFontSubstitutions();
         ASSERT_TRUE(dir.isValid());
         pdf = dir.path() + QStringLiteral("/page.pdf");
-        PrintToPdf(printer.Device(), pdf);
+        PrintToPdf(printer, pdf);
     }
 
     std::optional<PdfText> Read()
@@ -115,8 +115,9 @@ TEST_F(PrintPageTest, BeginReadsTheDeviceAndPlacesTextInMillimetres)
     const PageState& state = page.State();
     EXPECT_EQ(state.LogPixelsX, 300);
     EXPECT_EQ(state.LogPixelsY, 300);
-    EXPECT_EQ(state.HorzRes, printer.Device().width());
-    EXPECT_EQ(state.VertRes, printer.Device().height());
+    // The whole of A4 at 300 dots per inch.
+    EXPECT_EQ(state.HorzRes, qRound(595 * 300 / 72.0));
+    EXPECT_EQ(state.VertRes, qRound(842 * 300 / 72.0));
     // A4 as Qt keeps it, in whole points: 595 x 842.
     EXPECT_NEAR(page.PageWidthMm(), 595 * 25.4 / 72, 0.1);
     EXPECT_NEAR(page.PageHeightMm(), 842 * 25.4 / 72, 0.1);
@@ -278,15 +279,15 @@ TEST_F(PrintPageTest, AJobThatCannotStartSaysSoAndLeavesThePrinterUsable)
 
     // Choosing a file afterwards still takes.
     const QString later = dir.path() + QStringLiteral("/later.pdf");
-    PrintToPdf(nowhere.Device(), later);
-    EXPECT_EQ(nowhere.Device().outputFileName(), later);
+    PrintToPdf(nowhere, later);
+    EXPECT_EQ(nowhere.Choice().file, later);
     PrintPage working(nowhere);
     ASSERT_TRUE(working.PrintBegin(25.4));
     working.PrintEnd();
     EXPECT_TRUE(QFileInfo(later).size() > 0);
 
     // A folder that cannot be written.
-    PrintToPdf(nowhere.Device(), dir.path() + QStringLiteral("/missing/folder/x.pdf"));
+    PrintToPdf(nowhere, dir.path() + QStringLiteral("/missing/folder/x.pdf"));
     PrintPage unwritable(nowhere);
     EXPECT_FALSE(unwritable.PrintBegin(25.4));
     EXPECT_TRUE(seen.Done());
@@ -310,7 +311,7 @@ TEST_F(PrintPageTest, AnAbortedJobLeavesNoFileAndKeepsAnEarlierOne)
     EXPECT_FALSE(printer.Printing());
     EXPECT_EQ(Contents(pdf), QByteArray("earlier printout"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"page.pdf"}) << "no passing file left";
-    EXPECT_EQ(printer.Device().outputFileName(), pdf) << "the user's choice holds";
+    EXPECT_EQ(printer.Choice().file, pdf) << "the user's choice holds";
 
     // The next job replaces it.
     ASSERT_TRUE(printer.BeginDoc());
@@ -361,7 +362,7 @@ TEST_F(PrintPageTest, ReplacingAFileKeepsTheLinkToItAndItsPermissions)
     ASSERT_TRUE(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
     const QString link = dir.path() + QStringLiteral("/link.pdf");
     ASSERT_TRUE(QFile::link(real, link));
-    PrintToPdf(printer.Device(), link);
+    PrintToPdf(printer, link);
 
     ASSERT_TRUE(printer.BeginDoc());
     printer.Canvas().TextOut(100, 100, QStringLiteral("nuovo"));
@@ -372,7 +373,7 @@ TEST_F(PrintPageTest, ReplacingAFileKeepsTheLinkToItAndItsPermissions)
                                               QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                               QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFile::permissions(real) & modeBits, QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(printer.Device().outputFileName(), link);
+    EXPECT_EQ(printer.Choice().file, link);
 }
 
 namespace {
@@ -443,7 +444,7 @@ TEST_F(PlantedPrintTest, NoPlantedLinkOrStrangeFileIsWrittenThrough)
         const QString name = shared + QStringLiteral("/stampa.pdf");
         QFile::remove(name);
         c.plant(name);
-        PrintToPdf(printer.Device(), name);
+        PrintToPdf(printer, name);
         {
             ModalScript seen{Press(QStringLiteral("OK"))};
             PrintPage page(printer);
@@ -465,7 +466,7 @@ TEST_F(PlantedPrintTest, TheSetupDialogRefusesAPlantedLinkBeforeQtTriesIt)
 {
     const QString name = shared + QStringLiteral("/stampa.pdf");
     Plant(home + QStringLiteral("/.profile"), name);
-    PrintToPdf(printer.Device(), name);
+    PrintToPdf(printer, name);
     QString warned;
     bool stillOpen = false;
     ModalScript script;
@@ -482,7 +483,7 @@ TEST_F(PlantedPrintTest, TheSetupDialogRefusesAPlantedLinkBeforeQtTriesIt)
             warned = box->text();
         modal->close();
     });
-    ExecutePrinterSetup(printer.Device(), nullptr);
+    ExecutePrinterSetup(printer.Choice(), {});
     EXPECT_TRUE(warned.startsWith(name + QStringLiteral(" è un collegamento di un altro utente")))
         << warned.toStdString();
     EXPECT_TRUE(stillOpen) << "the dialog waits for another name";

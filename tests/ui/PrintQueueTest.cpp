@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,8 +87,8 @@ protected:
         PutBook();
         StartProgram();
         ShowMain();
-        printer().Device().setPrinterName(cups.Queue());
-        ASSERT_EQ(printer().Device().outputFormat(), QPrinter::NativeFormat);
+        printer().Choice().queue = cups.Queue();
+        ASSERT_FALSE(printer().Choice().ToFile());
     }
 
     void TearDown() override
@@ -214,7 +215,7 @@ TEST_F(PrintQueue, ABackendThatFailsAfterTheHandOverSaysErroreStampante)
         SCOPED_TRACE(c.name);
         const QString queue = c.fault(cups);
         ASSERT_FALSE(queue.isEmpty()) << cups.Error().toStdString();
-        printer().Device().setPrinterName(queue);
+        printer().Choice().queue = queue;
         ModalScript seen{Press(QStringLiteral("OK"))};
         main().mnuStampa->trigger();
         ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
@@ -234,7 +235,7 @@ TEST_F(PrintQueue, ADriverlessPrinterReportsTheJobCompleted)
 {
     const QString everywhere = cups.AddEverywherePrinter();
     ASSERT_FALSE(everywhere.isEmpty()) << cups.Error().toStdString();
-    printer().Device().setPrinterName(everywhere);
+    printer().Choice().queue = everywhere;
     main().edD->setText(QStringLiteral("Domanda per una stampante senza driver"));
     Finish(kAllMoving);
     main().mnuStampa->trigger();
@@ -464,7 +465,7 @@ TEST(PrinterExit, AJobStuckInTheSpoolerDoesNotHoldTheProgramsEnd)
     QElapsedTimer clock;
     {
         TPrinter printer;
-        printer.Device().setPrinterName(cups.Queue());
+        printer.Choice().queue = cups.Queue();
         ASSERT_TRUE(printer.BeginDoc());
         printer.Canvas().TextOut(100, 100, QStringLiteral("una pagina"));
         cups.Pause();
@@ -531,7 +532,7 @@ TEST(PrinterExit, AConnectionThatNeverOpensEndsByTheDeadline)
     QElapsedTimer clock;
     {
         TPrinter printer;
-        printer.Device().setPrinterName(cups.Queue());
+        printer.Choice().queue = cups.Queue();
         ASSERT_TRUE(printer.BeginDoc());
         printer.Canvas().TextOut(100, 100, QStringLiteral("una pagina"));
         // The job's connection goes to the full server; the fixture gives its own back as it ends.
@@ -687,24 +688,21 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
     Seen seen = setup();
     EXPECT_EQ(seen.destination, cups.Queue());
     EXPECT_EQ(seen.accept, QStringLiteral("OK"));
-    EXPECT_EQ(printer().Device().printerName(), cups.Queue()) << "OK keeps the queue";
+    EXPECT_EQ(printer().Choice().queue, cups.Queue()) << "OK keeps the queue";
 
     // A file chosen before (as the dialog's file entry sets it) is what it opens on next time.
     const QString pdf = folder.Path() + QStringLiteral("scelta.pdf");
-    printer().Device().setPrinterName(QString());
-    printer().Device().setOutputFormat(QPrinter::PdfFormat);
-    printer().Device().setOutputFileName(pdf);
+    printer().Choice().queue = QString();
+    printer().Choice().file = pdf;
     seen = setup();
     EXPECT_TRUE(seen.lastEntry) << "opened on " << seen.destination.toStdString();
     EXPECT_EQ(seen.file, pdf);
-    EXPECT_EQ(printer().Device().outputFileName(), pdf) << "OK keeps the file";
-    EXPECT_EQ(printer().Device().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer().Choice().file, pdf) << "OK keeps the file";
 
     // Cancelled, it leaves the destination as it was.
     seen = setup(false);
     EXPECT_TRUE(seen.lastEntry);
-    EXPECT_EQ(printer().Device().outputFileName(), pdf) << "Annulla keeps the file";
-    EXPECT_EQ(printer().Device().outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer().Choice().file, pdf) << "Annulla keeps the file";
 
     // And the next printout goes there, with no spooler.
     Finish(kAllMoving);
@@ -714,8 +712,33 @@ TEST_F(PrintQueue, ImpostaOpensOnTheDestinationChosenLastAndSaysOK)
     EXPECT_TRUE(cups.Jobs().empty());
 }
 
-// The queue's own paper is the paper of the printout: laid out on another, the page would be
-// scaled onto it and cropped at its edges.
+// What the setup dialog chooses beyond the destination goes with the job to its queue.
+TEST_F(PrintQueue, TheCopiesChosenInImpostaGoWithTheJob)
+{
+    ModalScript script{[&](QWidget* modal) {
+        auto* copies = modal->findChild<QSpinBox*>(QStringLiteral("copies"));
+        if (!copies) {
+            ADD_FAILURE() << "not the print setup";
+            modal->close();
+            return;
+        }
+        copies->setValue(2);
+        qobject_cast<QDialog*>(modal)->accept();
+    }};
+    main().Imposta->trigger();
+    ASSERT_TRUE(Until([&] { return script.Done() && main().Imposta->isEnabled(); }, 20000));
+    EXPECT_EQ(printer().Choice().copies, 2);
+
+    Finish(kAllMoving);
+    main().mnuStampa->trigger();
+    ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec)) << cups.LogTail().toStdString();
+    ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec));
+    const std::vector<PrivateCups::Job> jobs = cups.Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].copies, 2);
+    EXPECT_EQ(printer().Choice().queue, cups.Queue()) << "and the queue stays the one it was";
+}
+
 // Qt's catalogue leaves some of its print dialogs' texts in English; the program's own fill them.
 TEST_F(PrintQueue, ImpostaAndItsPropertiesSpeakItalian)
 {

@@ -5,6 +5,7 @@
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Printer.h"
+#include "platform/PrinterSetup.h"
 #include "print/ReadingPrintout.h"
 
 #include "CupsFixture.h"
@@ -12,6 +13,7 @@
 #include "UiTestSupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -161,7 +163,7 @@ protected:
         InstallFontSubstitutions();
         ASSERT_TRUE(dir.isValid());
         pdf = dir.path() + QStringLiteral("/reading.pdf");
-        PrintToPdf(printer.Device(), pdf);
+        PrintToPdf(printer, pdf);
         if (!HavePdfTools())
             FAIL() << "poppler's pdftotext and pdftoppm are not installed (tools/install-deps)";
     }
@@ -205,7 +207,7 @@ protected:
 TEST_F(Printout, HeadingQuestionAndTheSegno)
 {
     // Landscape chosen in the setup, portrait printed.
-    printer.Device().setPageOrientation(QPageLayout::Landscape);
+    printer.Choice().orientation = QPageLayout::Landscape;
     const PdfText text = Print({{.index = 10}}, Still());
     EXPECT_EQ(text.pages, 1);
     EXPECT_LT(text.pageWidth, text.pageHeight) << "portrait";
@@ -590,7 +592,7 @@ TEST_F(MainPrint, WithoutAPrinterStampaSaysErroreStampante)
     ASSERT_TRUE(cups.Started()) << cups.Error().toStdString();
     ASSERT_TRUE(cups.RemoveQueue());
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().isEmpty());
-    printer().Device().setPrinterName(QString());
+    printer().Choice().queue = QString();
     Finish(kMoving);
     ModalScript seen{Press(QStringLiteral("OK"))};
     main().mnuStampa->trigger();
@@ -603,7 +605,7 @@ TEST_F(MainPrint, WithoutAPrinterStampaSaysErroreStampante)
 
 TEST_F(MainPrint, StampaPrintsTheReadingOnScreenToTheChosenFile)
 {
-    PrintToPdf(printer().Device(), pdf);
+    PrintToPdf(printer(), pdf);
     main().edD->setText(QStringLiteral("Domanda per la stampa"));
     Finish(kMoving);
 
@@ -638,7 +640,7 @@ TEST_F(MainPrint, StampaPrintsTheReadingOnScreenToTheChosenFile)
 
 TEST_F(MainPrint, AltPPrintsOnlyAFinishedReading)
 {
-    PrintToPdf(printer().Device(), pdf);
+    PrintToPdf(printer(), pdf);
     QTest::keyClick(&main(), Qt::Key_P, Qt::AltModifier);
     EXPECT_FALSE(Printed()) << "Ready";
     Deal(kMoving);
@@ -653,7 +655,7 @@ TEST_F(MainPrint, AltPPrintsOnlyAFinishedReading)
 
 TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
 {
-    PrintToPdf(printer().Device(), pdf);
+    PrintToPdf(printer(), pdf);
     Finish(kMoving);
 
     // No: the job goes on and so does the program.
@@ -692,14 +694,46 @@ TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
 
 TEST_F(MainPrint, ImpostaOpensThePrinterDialogOnTheProgramsPrinter)
 {
+    // What was chosen before is what it opens on.
+    printer().Choice().copies = 3;
     bool onOurPrinter = false;
     ModalScript script{[&](QWidget* modal) {
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
-        onOurPrinter = dialog && dialog->printer() == &printer().Device();
+        onOurPrinter = dialog && dialog->printer()->copyCount() == 3;
         modal->close();
     }};
     main().Imposta->trigger();
     // It opens once the print system has answered (here: that there is none).
     EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 20000));
     EXPECT_TRUE(onOurPrinter);
+}
+
+TEST_F(MainPrint, ImpostaWithoutItsLibrarySaysWhatIsMissing)
+{
+    const QString missing = QDir::tempPath() + QStringLiteral("/qel-none/qel-printsetup.so");
+    SetPrinterSetupLibrary(missing);
+    ModalScript seen{Press(QStringLiteral("OK"))};
+    main().Imposta->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.Done(); }, 20000));
+    SetPrinterSetupLibrary(QString());
+    EXPECT_EQ(seen.Text(), QStringLiteral("Errore Stampante\nNon trovo ") + missing);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main().Imposta->isEnabled(); }, 5000)) << "the program goes on";
+}
+
+// Qt's print support (with the print system's plugin it loads) costs every start; only the
+// setup dialog needs it, and it lives in the library loaded at the first "Imposta...".
+TEST(PrintSupport, OnlyTheSetupLibraryLoadsQtsPrintSupport)
+{
+    const auto libraries = [](const QString& file) {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {file});
+        EXPECT_TRUE(ldd.waitForFinished(10000));
+        EXPECT_EQ(ldd.exitCode(), 0) << file.toStdString();
+        return QString::fromLocal8Bit(ldd.readAllStandardOutput());
+    };
+    const QString program = libraries(QStringLiteral(QEL_PROGRAM));
+    ASSERT_TRUE(program.contains(QStringLiteral("libQt6Widgets"))) << program.toStdString();
+    EXPECT_FALSE(program.contains(QStringLiteral("libQt6PrintSupport"))) << program.toStdString();
+    EXPECT_FALSE(program.contains(QStringLiteral("libcups"))) << "loaded at the first job";
+    EXPECT_TRUE(libraries(QStringLiteral(QEL_PRINT_SETUP)).contains(QStringLiteral("libQt6PrintSupport")));
 }

@@ -1,9 +1,9 @@
 #include "PrintTestSupport.h"
 
+#include "platform/Printer.h"
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -59,13 +59,14 @@ std::string LongBook()
     return bytes;
 }
 
-void PrintToPdf(QPrinter& printer, const QString& file)
+void PrintToPdf(TPrinter& printer, const QString& file)
 {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    TPrintChoice& choice = printer.Choice();
+    choice.queue.clear();
+    choice.file = file;
+    choice.layoutChosen = true;
+    choice.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    choice.fullPage = true;
 }
 
 QStringList PdfText::Words(int page) const

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class QPrinter;
+class TPrinter;
 
 // The header of line position p: "Fiori" for a line of value 1, "Cuori" for one of value 0.
 using Headers = std::array<const char*, kLineCount>;
@@ -35,7 +35,7 @@ std::string LongBook();
 
 // Sends the printer's jobs to a PDF file on a whole A4 page without margins, so that a place
 // on the page in millimetres is the place the printout drew at.
-void PrintToPdf(QPrinter& printer, const QString& file);
+void PrintToPdf(TPrinter& printer, const QString& file);
 
 // One word that pdftotext found, its box in millimetres from the page's top left corner.
 struct PdfWord {
