@@ -6,10 +6,13 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <signal.h>
@@ -61,12 +64,44 @@ public:
     }
 };
 
+// While the window system is being reached: Qt ends the program with a fatal message (and a
+// core dump) when none answers, which a user should get as a sentence and an exit code.
+QtMessageHandler g_qtHandler = nullptr;
+QStringList* g_platformWords = nullptr;
+
+void WhileReachingTheScreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtFatalMsg) {
+        // Kept for the message below; passed on if the screen answers after all.
+        if (g_platformWords)
+            g_platformWords->append(message);
+        return;
+    }
+    std::fputs("qel: non riesco ad aprire la finestra: nessuno schermo grafico risponde.\n"
+               "Avviare Qel da una sessione grafica (DISPLAY o WAYLAND_DISPLAY).\n",
+               stderr);
+    if (g_platformWords)
+        for (const QString& word : *g_platformWords)
+            std::fprintf(stderr, "  %s\n", qPrintable(word));
+    static_cast<void>(context);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
 Application::Application(int& argc, char** argv)
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        QStringList platformWords;
+        g_platformWords = &platformWords;
+        g_qtHandler = qInstallMessageHandler(WhileReachingTheScreen);
         m_app = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(g_qtHandler);
+        g_platformWords = nullptr;
+        for (const QString& word : platformWords)
+            qWarning("%s", qPrintable(word));
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Qel"));
     // A file size limit then makes a write fail with its message instead of ending the program
     // with the reading unsaved.

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QIcon>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -195,4 +197,46 @@ TEST(Startup, TheIconComesAfterTheFirstPaint)
     p.ShowMain();
     EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }, 2000));
     EXPECT_FALSE(p.main().windowIcon().pixmap(32, 32).isNull());
+}
+
+// The program as a user starts it from a terminal: the two options answer without a screen,
+// and with no screen at all the window's absence is said in a sentence, not a core dump.
+TEST(CommandLine, VersionHelpAndNoScreen)
+{
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* out; // the start of standard output
+        const char* err; // the start of standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--version")}, 0, "Qel 1.0\n", ""},
+        {{QStringLiteral("--help")}, 0, "Uso: qel [--help | --version]\n", ""},
+        {{}, 1, "", "qel: non riesco ad aprire la finestra: nessuno schermo grafico risponde.\n"},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess qel;
+        qel.setProcessEnvironment(env);
+        qel.setWorkingDirectory(folder.path());
+        qel.start(QStringLiteral(QEL_PROGRAM), c.arguments);
+        ASSERT_TRUE(qel.waitForFinished(20000));
+        EXPECT_EQ(qel.exitStatus(), QProcess::NormalExit) << "no crash";
+        EXPECT_EQ(qel.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(qel.readAllStandardOutput());
+        const QString err = QString::fromUtf8(qel.readAllStandardError());
+        // Nothing at all where nothing is expected.
+        const auto begins = [](const QString& text, const char* start) {
+            return *start ? text.startsWith(QString::fromUtf8(start)) : text.isEmpty();
+        };
+        EXPECT_TRUE(begins(out, c.out)) << out.toStdString();
+        EXPECT_TRUE(begins(err, c.err)) << err.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written where it was started";
 }
