@@ -36,8 +36,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The dependencies are those of the shared libraries the program links, as dpkg-shlibdeps
 # finds them, so that they follow the build.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcups is loaded only when a job is printed, so dpkg-shlibdeps cannot see it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 2.2)")
+# libcups is loaded only when a job is printed, so dpkg-shlibdeps cannot see it; the fonts are
+# files, which it does not see either.
+string(REPLACE "," ", " QEL_FONT_DEPENDS "${QEL_FONT_PACKAGES}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 2.2), ${QEL_FONT_DEPENDS}")
+# Qt's own texts in its dialogs (the printer setup above all) are Italian only with Qt's
+# catalogues; the program's own fill what they leave in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "oracolo dell'I King con le carte da gioco
 Qel, il Programma dei Mutamenti, risponde a una domanda con un segno
 dell'I King tratto da sei carte da gioco girate nell'ordine che si vuole:
