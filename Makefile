@@ -38,7 +38,8 @@ test: deps
 	bash tools/lint $(BUILD)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD)
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure
+	# The package tests build a Release package of their own: once, in the run above, is enough.
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -LE package
 	$(MAKE) --no-print-directory fuzz CMAKE_FLAGS="$(CMAKE_FLAGS)"
 
 install: deps

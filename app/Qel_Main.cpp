@@ -121,7 +121,6 @@ TfrmQel::TfrmQel(const QString& bookPath)
     SetBorder(FormBorder::None);
     SetClientSize(596, 453);
     SetColor(clQelGrey);
-    UseClassicTextColours(*this);
 
     pnlD = new QWidget(this);
     pnlD->setObjectName(QStringLiteral("pnlD"));

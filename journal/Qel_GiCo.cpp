@@ -92,7 +92,6 @@ TfrmGiCo::TfrmGiCo(const TextBook& book, TJournalRunner& journal) : m_book(book)
 {
     setObjectName(QStringLiteral("frmGiCo"));
     SetClientSize(510, 403);
-    UseClassicTextColours(*this);
     m_lines = new TJournalListModel(m_journal.journal(), this);
     m_lines->SetItemHeight(13);
     // Open, the list follows the journal at once; closed, it is filled as the window opens.

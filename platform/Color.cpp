@@ -1,6 +1,8 @@
 #include "platform/Color.h"
 
+#include <QApplication>
 #include <QPalette>
+#include <QStyle>
 #include <QWidget>
 
 QColor ToQColor(TColor color)
@@ -13,12 +15,24 @@ TColor FromQColor(const QColor& color)
     return RGB(color.red(), color.green(), color.blue());
 }
 
-void UseClassicTextColours(QWidget& widget)
+QPalette ClassicPalette()
 {
-    QPalette p = widget.palette();
-    p.setColor(QPalette::WindowText, ToQColor(clWindowText));
-    p.setColor(QPalette::Text, ToQColor(clWindowText));
-    p.setColor(QPalette::ButtonText, ToQColor(clWindowText));
-    p.setColor(QPalette::Base, ToQColor(clWindow));
-    widget.setPalette(p);
+    // The style's own palette, not the application's: that one is the desktop theme's.
+    const QPalette standard = QApplication::style()->standardPalette();
+    QPalette p;
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            // Set even where equal, so that nothing is left to inherit.
+            p.setColor(g, r, standard.color(g, r));
+        }
+    // Disabled text keeps the style's grey.
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(g, QPalette::WindowText, ToQColor(clWindowText));
+        p.setColor(g, QPalette::Text, ToQColor(clWindowText));
+        p.setColor(g, QPalette::ButtonText, ToQColor(clWindowText));
+        p.setColor(g, QPalette::Base, ToQColor(clWindow));
+    }
+    return p;
 }

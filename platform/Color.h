@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class QPalette;
 class QWidget;
 
 // A colour as the windows store it: $00BBGGRR.
@@ -53,6 +54,7 @@ inline constexpr TColor clQelGrey = RGB(224, 224, 224);
 QColor ToQColor(TColor color);
 TColor FromQColor(const QColor& color);
 
-// The windows' black text (clWindowText) on white fields (clWindow), set on the widget so that
-// it and the controls that inherit its colours keep them under a dark desktop palette.
-void UseClassicTextColours(QWidget& widget);
+// The colours of the program's windows, whatever the desktop's: black text (clWindowText) on
+// white fields (clWindow) and the style's own light colours for the rest, every role set, so
+// that a dark desktop palette reaches none of the controls that inherit them.
+QPalette ClassicPalette();

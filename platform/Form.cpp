@@ -121,6 +121,7 @@ std::vector<DialogKeyControl*> DialogKeyControls(QWidget* window)
 Form::Form(QWidget* parent) : QDialog(parent)
 {
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8));
+    setPalette(ClassicPalette());
     SetColor(clQelGrey);
     SetBorder(FormBorder::Dialog);
     // Only the main window ends the program when it closes.

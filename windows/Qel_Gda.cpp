@@ -99,7 +99,6 @@ TfrmGda::TfrmGda()
     SetBorder(FormBorder::Sizeable);
     SetColor(clSilver);
     SetStayOnTop(true);
-    UseClassicTextColours(*this);
     SetClientSize(kInitialWidth, kInitialHeight);
     FormCreate();
 }

@@ -47,7 +47,6 @@ TfrmInf::TfrmInf()
     setObjectName(QStringLiteral("frmInf"));
     SetClientSize(392, 231);
     SetColor(clWhite);
-    UseClassicTextColours(*this);
     SetCaption(QStringLiteral("Qel (Il Programma dei Mutamenti): Info"));
 }
 

@@ -67,7 +67,6 @@ TfrmOpz::TfrmOpz()
     setObjectName(QStringLiteral("frmOpz"));
     SetClientSize(348, 161);
     SetStayOnTop(true);
-    UseClassicTextColours(*this);
     FormCreate();
 }
 

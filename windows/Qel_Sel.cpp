@@ -221,8 +221,6 @@ TfrmSEl::TfrmSEl()
 {
     setObjectName(QStringLiteral("frmSEl"));
     SetClientSize(505, 290);
-    // Black on light grey, whatever the desktop's colours.
-    UseClassicTextColours(*this);
     FormCreate();
 }
 
