@@ -13,6 +13,15 @@ QImage QelIconImage(int size)
     icon.fill(Qt::transparent);
     if (size <= 0)
         return icon;
+    // The smallest sizes have a head of their own, set on whole pixels; a square up to two
+    // pixels larger gets it centred, as icon themes give 24 the 22 with a pixel of margin.
+    for (const int side : {22, 16}) {
+        if (size >= side && size <= side + 2) {
+            QPainter painter(&icon);
+            painter.drawImage((size - side) / 2, (size - side) / 2, JesterPixelPicture(side));
+            return icon;
+        }
+    }
     // The head is taller than wide: its height fills the square.
     const qreal ratio = qreal(size) / kJesterHeight;
     // Painting does not go below one device pixel per logical pixel: small sizes are drawn four
@@ -71,7 +80,7 @@ public:
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
-        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
+        return {{16, 16}, {22, 22}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
     }
 
 private:

@@ -4,6 +4,9 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <span>
+#include <string_view>
+
 namespace {
 
 const QColor kRed = QColor::fromRgb(0xD0161B);
@@ -169,6 +172,112 @@ void DrawCap(QPainter& p)
     p.drawPath(brim);
 }
 
+// The head again for the icon's smallest sizes, one letter a pixel: there the drawing, brought
+// down, blurs the eyes and the grin away. Each feature is made to land on whole pixels, and the
+// cap stays as wide as the square to keep its points apart.
+//   k ink   r red   b blue   y gold   o gold in shade   s skin   c cheek   m grin
+constexpr std::string_view kPixelLetters = ".krbyoscm";
+
+// clang-format off
+constexpr std::string_view kJester16[] = {
+    ".......yy.......",
+    ".......bb.......",
+    "..rrr..bb..rrr..",
+    ".rrrr.bbbb.rrrr.",
+    "rr..rrbbbbrr..rr",
+    "yy...rbbbbr...yy",
+    "oo.bbrrrbbbrr.oo",
+    "...kssssssssk...",
+    "...kskssssksk...",
+    "...kskssssksk...",
+    "...kcssrrssck...",
+    "...ksmssssmsk...",
+    "....ksmmmmsk....",
+    "..bbrrbbrrbbrr..",
+    "..b.r.b..r.b.r..",
+    ".y............y.",
+};
+
+// With six more pixels the brows, a wider grin and the bells' shade find room.
+constexpr std::string_view kJester22[] = {
+    "..........yy..........",
+    "..........oo..........",
+    "...rrr....bb....rrr...",
+    "..rrrrr...bb...rrrrr..",
+    ".rrrrrrr.bbbb.rrrrrrr.",
+    "rrr..rrr.bbbb.rrr..rrr",
+    "rr....rrbbbbbbrr....rr",
+    "yy.....rbbbbbbr.....yy",
+    "oo...bbrrrrbbbbrr...oo",
+    "....bbbrrrrbbbbrrr....",
+    ".....kssssssssssk.....",
+    ".....kskkksskkksk.....",
+    ".....kssssssssssk.....",
+    ".....kssksssskssk.....",
+    ".....kssksssskssk.....",
+    ".....kcsssrrsssck.....",
+    ".....ksmssssssmsk.....",
+    ".....kssmmmmmmssk.....",
+    "......kssmmmmssk......",
+    "..bbbrrrbbbrrrbbbrrr..",
+    "..bb.rr.bb..rr.bb.rr..",
+    ".yy..r..b....r..b..yy.",
+};
+// clang-format on
+
+constexpr bool IsPixelSquare(std::span<const std::string_view> rows)
+{
+    for (const std::string_view row : rows) {
+        if (row.size() != rows.size())
+            return false;
+        for (const char letter : row)
+            if (kPixelLetters.find(letter) == std::string_view::npos)
+                return false;
+    }
+    return true;
+}
+static_assert(IsPixelSquare(kJester16) && IsPixelSquare(kJester22));
+
+// The colour a letter stands for, the same as the drawing's where it paints that part.
+QRgb PixelColour(char letter)
+{
+    switch (letter) {
+    case 'k':
+        return kInk.rgb();
+    case 'r':
+        return kRed.rgb();
+    case 'b':
+        return kBlue.rgb();
+    case 'y':
+        return kGold.rgb();
+    case 'o':
+        return kGold.darker(115).rgb();
+    case 's':
+        return kSkin.rgb();
+    case 'c': {
+        // The drawing lays the cheek over the skin at 55 %.
+        const qreal a = 0.55;
+        return qRgb(qRound(a * kCheek.red() + (1 - a) * kSkin.red()),
+                    qRound(a * kCheek.green() + (1 - a) * kSkin.green()),
+                    qRound(a * kCheek.blue() + (1 - a) * kSkin.blue()));
+    }
+    case 'm':
+        return kRed.darker(115).rgb();
+    default:
+        return qRgba(0, 0, 0, 0);
+    }
+}
+
+QImage PixelPicture(std::span<const std::string_view> rows)
+{
+    const int side = int(rows.size());
+    QImage picture(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, PixelColour(rows[y][x]));
+    return picture;
+}
+
 } // namespace
 
 QPixmap JesterPicture(qreal devicePixelRatio)
@@ -182,6 +291,18 @@ QPixmap JesterPicture(qreal devicePixelRatio)
     DrawFace(p);
     DrawCap(p);
     return picture;
+}
+
+QImage JesterPixelPicture(int side)
+{
+    switch (side) {
+    case 16:
+        return PixelPicture(kJester16);
+    case 22:
+        return PixelPicture(kJester22);
+    default:
+        return {};
+    }
 }
 
 QPixmap YinYangPicture(qreal devicePixelRatio)

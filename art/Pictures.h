@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 
 inline constexpr int kJesterWidth = 49; // logical pixels
@@ -13,6 +14,10 @@ inline constexpr int kYinYangSize = 32;
 // A jester's head in red and blue: the three-pointed cap with its bells, the smiling face and
 // the pointed collar. The information window's picture, the printout's logo, the window icon.
 QPixmap JesterPicture(qreal devicePixelRatio = 1.0);
+
+// The same head set pixel by pixel for the icon's smallest sizes, 16 and 22 pixels square,
+// where the drawing brought down blurs the face away. Any other side: a null image.
+QImage JesterPixelPicture(int side);
 
 // The yin-yang symbol, its two halves red and blue, each with a dot of the other colour.
 QPixmap YinYangPicture(qreal devicePixelRatio = 1.0);

@@ -6,17 +6,21 @@ install(FILES book/QEL.TXT DESTINATION ${CMAKE_INSTALL_DATADIR}/qel)
 install(FILES dist/it.qel.qel.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES dist/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
 
-# Debian wants the man page and the changelog compressed, without a time stamp in them.
+# Debian wants the man pages and the changelog compressed, without a time stamp in them; the
+# English page in man1, the Italian one where man finds it for an Italian locale.
 find_program(QEL_GZIP gzip REQUIRED)
 set(QEL_PACKAGE_DOCS ${CMAKE_CURRENT_BINARY_DIR}/package-docs)
-add_custom_command(OUTPUT ${QEL_PACKAGE_DOCS}/qel.1.gz ${QEL_PACKAGE_DOCS}/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QEL_PACKAGE_DOCS}
+add_custom_command(OUTPUT ${QEL_PACKAGE_DOCS}/qel.1.gz ${QEL_PACKAGE_DOCS}/it/qel.1.gz ${QEL_PACKAGE_DOCS}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QEL_PACKAGE_DOCS}/it
   COMMAND ${QEL_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/dist/qel.1 > ${QEL_PACKAGE_DOCS}/qel.1.gz
+  COMMAND ${QEL_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/dist/qel.it.1 > ${QEL_PACKAGE_DOCS}/it/qel.1.gz
   COMMAND ${QEL_GZIP} -9nc ${CMAKE_CURRENT_SOURCE_DIR}/dist/changelog > ${QEL_PACKAGE_DOCS}/changelog.gz
-  DEPENDS dist/qel.1 dist/changelog
-  COMMENT "Compressing the man page and the changelog")
-add_custom_target(qel_package_docs ALL DEPENDS ${QEL_PACKAGE_DOCS}/qel.1.gz ${QEL_PACKAGE_DOCS}/changelog.gz)
+  DEPENDS dist/qel.1 dist/qel.it.1 dist/changelog
+  COMMENT "Compressing the man pages and the changelog")
+add_custom_target(qel_package_docs ALL
+  DEPENDS ${QEL_PACKAGE_DOCS}/qel.1.gz ${QEL_PACKAGE_DOCS}/it/qel.1.gz ${QEL_PACKAGE_DOCS}/changelog.gz)
 install(FILES ${QEL_PACKAGE_DOCS}/qel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${QEL_PACKAGE_DOCS}/it/qel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/it/man1)
 install(FILES ${QEL_PACKAGE_DOCS}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/qel)
 
 set(QEL_PACKAGE_MAINTAINER "Qel maintainers <qel@example.org>" CACHE STRING
@@ -43,10 +47,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcups2 (>= 2.2), ${QEL_FONT_DEPENDS}")
 # Qt's own texts in its dialogs (the printer setup above all) are Italian only with Qt's
 # catalogues; the program's own fill what they leave in English.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "oracolo dell'I King con le carte da gioco
-Qel, il Programma dei Mutamenti, risponde a una domanda con un segno
-dell'I King tratto da sei carte da gioco girate nell'ordine che si vuole:
-mostra il Segno, il Mutamento e i loro testi. Le letture si salvano nel
-giornale di ogni utente, leggibile soltanto da lui, e si possono rivedere,
-cancellare e stampare.")
+# The synopsis on the first line, then the long description (English, then Italian).
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/dist/description.txt QEL_PACKAGE_DESCRIPTION)
+string(STRIP "${QEL_PACKAGE_DESCRIPTION}" QEL_PACKAGE_DESCRIPTION)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${QEL_PACKAGE_DESCRIPTION}")
 include(CPack)
