@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 
 #include "platform/Font.h"
+#include "platform/Form.h"
 
 #include <QEvent>
 #include <QLibraryInfo>
@@ -135,6 +136,8 @@ Application::~Application()
 void Application::Adopt(std::unique_ptr<QWidget> window)
 {
     window->setAttribute(Qt::WA_QuitOnClose, m_forms.empty());
+    if (m_forms.empty())
+        SetMainWindow(window.get());
     m_forms.push_back(std::move(window));
 }
 

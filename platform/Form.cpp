@@ -174,7 +174,9 @@ void Form::SetBorder(FormBorder border)
     Qt::WindowFlags flags = Qt::Window;
     switch (border) {
     case FormBorder::Dialog:
-        flags = Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        // A fixed size: a title and a close button, never minimise or maximise.
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                Qt::WindowCloseButtonHint;
         break;
     case FormBorder::Sizeable:
         flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -238,9 +240,35 @@ QWidget* ModalOwner(const QWidget* except)
     return nullptr;
 }
 
+namespace {
+
+QPointer<QWidget>& MainWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QWidget* MainWindowShown(const QWidget* except)
+{
+    QWidget* main = MainWindowSlot();
+    return Usable(main, except) ? main : nullptr;
+}
+
+} // namespace
+
+void SetMainWindow(QWidget* window)
+{
+    MainWindowSlot() = window;
+}
+
 int RunModal(QDialog& dialog)
 {
-    const QPointer<QWidget> before = ModalOwner(&dialog);
+    QPointer<QWidget> before = ModalOwner(&dialog);
+    // With no window active yet (the desktop has not told, or has given the activation
+    // elsewhere), a window still belongs to the program's main window: unowned, the desktop
+    // places it anywhere and stacks it as a window of its own.
+    if (!before)
+        before = MainWindowShown(&dialog);
     // A window with no parent is stacked over its owner and handed back to it by the window
     // manager only when it says whose it is.
     if (before && !dialog.parentWidget()) {

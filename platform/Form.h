@@ -22,8 +22,11 @@ enum ModalResult : int {
 
 enum class FormBorder { Dialog, Sizeable, None };
 
-// Runs a dialog modally; once it is gone, the window it belongs to is active again.
+// Runs a dialog modally; once it is gone, the window it belongs to is active again. It belongs
+// to the active window, else to the main window.
 int RunModal(QDialog& dialog);
+// The program's main window, which every window opened with none active belongs to.
+void SetMainWindow(QWidget* window);
 
 // The window a modal window opened now belongs to: the active one, else the modal one up,
 // else the one a modal window just closed is giving the activation back to; never except.

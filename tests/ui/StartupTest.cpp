@@ -3,6 +3,7 @@
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
 #include "windows/Qel_Opz.h"
@@ -20,8 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 TEST(Startup, WithTheBook)
 {
@@ -239,4 +244,55 @@ TEST(CommandLine, VersionHelpAndNoScreen)
         EXPECT_TRUE(begins(err, c.err)) << err.toStdString();
     }
     EXPECT_TRUE(QDir(folder.path()).isEmpty()) << "nothing written where it was started";
+}
+
+// A window opened while none of the program's is active (the desktop has not told yet, or has
+// given the activation elsewhere) still belongs to the main window, so that the desktop puts it
+// over it; and a window of fixed size offers neither minimise nor maximise.
+class OwnedWindows : public ProgramTest {};
+
+TEST_F(OwnedWindows, EveryWindowBelongsToTheMainWindowAndHasOnlyAClose)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"Aiuto", [this] { main().mnuA->trigger(); }},
+        {"Info", [this] { main().mnuI->trigger(); }},
+        {"Segni", [this] { main().mnuS->trigger(); }},
+        {"Mazzo", [this] { main().mnuM->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(nullptr);
+        QWindow* owner = nullptr;
+        Qt::WindowFlags flags;
+        bool seen = false;
+        bool fixed = false;
+        ModalScript script{[&](QWidget* modal) {
+            seen = true;
+            owner = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+            flags = modal->windowFlags();
+            fixed = modal->minimumSize() == modal->maximumSize();
+            modal->close();
+        }};
+        c.open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen; }, 5000));
+        EXPECT_EQ(owner, main().windowHandle());
+        EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+        if (fixed) {
+            EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+            EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+        }
+    }
+    // And the message a window gives.
+    QApplication::setActiveWindow(nullptr);
+    QWindow* owner = nullptr;
+    ModalScript message{[&](QWidget* modal) {
+        owner = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+        modal->close();
+    }};
+    ShowMessage(QStringLiteral("Una prova"));
+    EXPECT_EQ(owner, main().windowHandle());
 }
