@@ -28,8 +28,9 @@ struct QelWindows {
 };
 
 // Creates the windows in their fixed order; the main window first, since the journal window
-// reads its book. The journal is then read in the background: "Giornale..." and a read error
-// follow as soon as the file can be read, the error once the main window has been painted.
+// takes its book. Start-up only looks at the journal ("Giornale..." follows from that); its
+// entries are read once the main window has been painted, or when the journal window opens
+// first, and a read error is told after that paint.
 QelWindows CreateQelWindows(Application& app, const ProgramFiles& files);
 // The same with both files in programDirectory (ending with "/"), as a program run from its
 // own folder keeps them.

@@ -5,7 +5,6 @@
 #include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
 #include "journal/Qel_code.h"
-#include "oracle/ReadingView.h"
 #include "platform/Accessible.h"
 #include "platform/Dialogs.h"
 #include "platform/Font.h"
@@ -15,6 +14,7 @@
 #include "platform/Text.h"
 #include "platform/TypedText.h"
 #include "print/ReadingPrintout.h"
+#include "reading/ReadingView.h"
 #include "windows/Qel_Gda.h"
 #include "windows/Qel_Inf.h"
 #include "windows/Qel_Opz.h"
@@ -372,10 +372,7 @@ void TfrmQel::BuildMenu()
     });
 }
 
-TfrmQel::~TfrmQel()
-{
-    FormDestroy();
-}
+TfrmQel::~TfrmQel() = default;
 
 void TfrmQel::FormCreate()
 {
@@ -389,11 +386,6 @@ void TfrmQel::FormCreate()
     hbQel->setEnabled(true);
     edD->setText(kQuestionPrompt);
     m_bookPending = true;
-}
-
-void TfrmQel::FormDestroy()
-{
-    m_book.clear();
 }
 
 void TfrmQel::ShowBookMissing()

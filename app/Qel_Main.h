@@ -116,7 +116,6 @@ protected:
 
 private:
     void FormCreate();
-    void FormDestroy();
     void ShowBookMissing();
     void BuildSlots();
     void BuildFaces();

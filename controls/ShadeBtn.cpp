@@ -115,16 +115,13 @@ void TShadeButton::Click()
     Form* form = Form::HoldingForm(this);
     switch (m_kind) {
     case TBitBtnKind::bkCustom:
+    case TBitBtnKind::bkHelp: // the guide is what the click handler opens
         break;
     case TBitBtnKind::bkClose:
         if (form) {
             form->close();
             return;
         }
-        break;
-    case TBitBtnKind::bkHelp:
-        if (Form::ShowHelpFor(this))
-            return;
         break;
     default:
         if (form) {

@@ -6,7 +6,7 @@
 #include "core/journal/JournalCode.h"
 #include "core/journal/JournalFile.h"
 #include "core/oracle/TextBook.h"
-#include "core/view/SignView.h"
+#include "core/view/SignViewState.h"
 
 #include <cmath>
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include "journal/JournalList.h"
 #include "journal/JournalRunner.h"
 #include "journal/Qel_code.h"
-#include "oracle/SignView.h"
 #include "platform/Accessible.h"
 #include "platform/Color.h"
 #include "platform/Dialogs.h"
@@ -17,6 +16,7 @@
 #include "platform/KeyFocus.h"
 #include "platform/ProgramDirectory.h"
 #include "platform/Text.h"
+#include "reading/SignView.h"
 #include "windows/Qel_Sel.h"
 
 #include <QAction>
@@ -65,12 +65,6 @@ SignViewLook JournalLook()
         look.positions[static_cast<std::size_t>(i)] = {names[i], {8, 111 - 18 * i, 65, 19}};
     look.semiAfterMemo = true;
     return look;
-}
-
-template <class Button>
-Button* Classic(QWidget* button)
-{
-    return qobject_cast<Button*>(button);
 }
 
 TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& caption, bool bold,
@@ -185,8 +179,8 @@ void TfrmGiCo::BuildDisplay()
     connect(sbSeg, &TSpeedButton::OnClick, this, &TfrmGiCo::sbSegClick);
 
     m_view = new TSignView(pnlR, m_book, m_block, JournalLook());
-    sbSegno = Classic<TSpeedButton>(m_view->signButtons[0]);
-    sbMuda = Classic<TSpeedButton>(m_view->signButtons[1]);
+    sbSegno = qobject_cast<TSpeedButton*>(m_view->signButtons[0]);
+    sbMuda = qobject_cast<TSpeedButton*>(m_view->signButtons[1]);
     gbSegno = m_view->gbSegno;
     gbMuda = m_view->gbMuta;
     lblS_Su = m_view->lblS_Su;
@@ -195,16 +189,16 @@ void TfrmGiCo::BuildDisplay()
     lblM_Su = m_view->lblM_Su;
     lblM_Giu = m_view->lblM_Giu;
     lblM_Int = m_view->lblM_Int;
-    sbS_Sen = Classic<TSpeedButton>(m_view->segnoTexts[0]);
-    sbS_Imm = Classic<TSpeedButton>(m_view->segnoTexts[1]);
-    sbSem = Classic<TSpeedButton>(m_view->segnoTexts[2]);
-    sbM_Sen = Classic<TSpeedButton>(m_view->mutaTexts[0]);
-    sbM_Imm = Classic<TSpeedButton>(m_view->mutaTexts[1]);
+    sbS_Sen = qobject_cast<TSpeedButton*>(m_view->segnoTexts[0]);
+    sbS_Imm = qobject_cast<TSpeedButton*>(m_view->segnoTexts[1]);
+    sbSem = qobject_cast<TSpeedButton*>(m_view->segnoTexts[2]);
+    sbM_Sen = qobject_cast<TSpeedButton*>(m_view->mutaTexts[0]);
+    sbM_Imm = qobject_cast<TSpeedButton*>(m_view->mutaTexts[1]);
     mmSegno = m_view->mmSegno;
     mmMuda = m_view->mmMuda;
     gbSemi = m_view->gbSemi;
     for (std::size_t i = 0; i < ssSeme.size(); ++i)
-        ssSeme[i] = Classic<TStyleSpeed>(m_view->positions[i]);
+        ssSeme[i] = qobject_cast<TStyleSpeed*>(m_view->positions[i]);
 }
 
 void TfrmGiCo::FormCreate()

@@ -16,12 +16,6 @@
 
 namespace {
 
-Form::HelpHandler& HelpHandlerSlot()
-{
-    static Form::HelpHandler handler;
-    return handler;
-}
-
 // Controls that take Enter themselves: a multi-line editor gets its new line.
 bool WantsReturn(const QWidget* w)
 {
@@ -147,24 +141,6 @@ bool Form::OfferDialogChar(QChar ch, Qt::KeyboardModifiers modifiers)
     for (DialogKeyControl* c : DialogKeyControls(this))
         if (c->DialogChar(ch, modifiers))
             return true;
-    return false;
-}
-
-void Form::SetHelpHandler(HelpHandler handler)
-{
-    HelpHandlerSlot() = std::move(handler);
-}
-
-bool Form::ShowHelpFor(QWidget* control)
-{
-    for (QWidget* w = control; w; w = w->parentWidget()) {
-        const int context = w->property("HelpContext").toInt();
-        if (context != 0) {
-            if (HelpHandlerSlot())
-                HelpHandlerSlot()(context);
-            return true;
-        }
-    }
     return false;
 }
 

@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 // What a window ends its modal run with; a form ends the run when it gets a result other
 // than mrNone. Closing a form by its window button gives mrCancel.
 enum ModalResult : int {
@@ -83,13 +81,6 @@ public:
     // they were created; true when one took it.
     bool OfferDialogKey(Qt::Key key, Qt::KeyboardModifiers modifiers);
     bool OfferDialogChar(QChar c, Qt::KeyboardModifiers modifiers);
-
-    // Help for a help context; the program sets a handler where it has help to show.
-    using HelpHandler = std::function<void(int context)>;
-    static void SetHelpHandler(HelpHandler handler);
-    // Shows help for the first help context (the "HelpContext" property) found from the
-    // control up through its parents; false when none is set.
-    static bool ShowHelpFor(QWidget* control);
 
     void done(int result) override;
     void reject() override;

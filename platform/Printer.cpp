@@ -25,11 +25,14 @@ namespace {
 // keeps the one-pixel frame visible on paper.
 constexpr int kResolution = 300;
 
+// Fresh names tried beside a file printed to: six random hex digits seldom meet one in use.
+constexpr int kSpoolNameAttempts = 16;
+
 // A fresh name beside the target, created empty so that no one else takes it; empty when the
 // folder cannot be written.
 QString ReserveSpoolName(const QString& target)
 {
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    for (int attempt = 0; attempt < kSpoolNameAttempts; ++attempt) {
         QString name =
             target + QStringLiteral(".%1.part")
                          .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
@@ -312,7 +315,6 @@ bool TPrinter::BeginDoc()
         return false;
     m_aborted = false;
     m_endKept = false;
-    m_onEnd = {};
     const Prepared prepared = std::exchange(m_prepared, {});
     if (ToFile()) {
         if (!BeginFileDoc())
@@ -412,11 +414,10 @@ bool TPrinter::BeginFileDoc()
     return true;
 }
 
-bool TPrinter::EndDoc(std::function<void(JobEnd)> onEnd)
+bool TPrinter::EndDoc()
 {
     if (!m_canvas)
         return false;
-    m_onEnd = std::move(onEnd);
     RunAbortCallback();
     bool ended = m_canvas->Painter().end();
     m_canvas.reset();
@@ -520,10 +521,7 @@ void TPrinter::WatchEnded()
 void TPrinter::Finish(JobEnd end)
 {
     m_ended = true;
-    std::function<void(JobEnd)> onEnd = std::exchange(m_onEnd, {});
     emit JobEnded(end);
-    if (onEnd)
-        onEnd(end);
     TellIdle();
 }
 

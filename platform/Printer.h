@@ -83,9 +83,9 @@ public:
     // print to, a file that cannot be written, a driver that refuses).
     bool BeginDoc();
     // Closes the document: a file is written in place, a queue's job goes to the print system,
-    // an aborted job is dropped. onEnd runs once, when the job's end is known: before EndDoc
-    // returns for a file, later for a queue. False when the job failed at once.
-    bool EndDoc(std::function<void(JobEnd)> onEnd = {});
+    // an aborted job is dropped. JobEnded follows once, when the job's end is known: before
+    // EndDoc returns for a file, later for a queue. False when the job failed at once.
+    bool EndDoc();
     // Closes the page and opens the next one.
     bool NewPage();
     // Stops the running job: nothing more goes to the print system, a job the queue already has
@@ -114,7 +114,7 @@ public:
     int LastJobId() const { return m_lastJobId; }
 
 signals:
-    // The running job has ended for the user, just before its onEnd runs.
+    // The running job has ended for the user.
     void JobEnded(JobEnd end);
     // Nothing runs any more, the winding down of an aborted job and the setup included.
     void Idle();
@@ -165,7 +165,6 @@ private:
     QPointer<QWidget> m_setupParent;
     std::unique_ptr<CupsTask> m_handover;
     std::vector<std::unique_ptr<CupsTask>> m_watches;
-    std::function<void(JobEnd)> m_onEnd;
     bool m_aborted = false;
     bool m_ended = true;       // the running job has ended for the user
     bool m_endKept = false;    // a handover ended while the end was held back

@@ -106,12 +106,16 @@ void PrintPage::PrintEnd()
     if (!m_printer.Printing())
         return;
     // A queue's job ends later, once the print system has it; a stopped job says nothing.
-    m_printer.EndDoc([cut](JobEnd end) {
-        if (end == JobEnd::Failed)
-            ShowMessage(QStringLiteral("Errore Stampante"));
-        else if (end == JobEnd::HandedOver && cut)
-            ShowInformation(QStringLiteral("Tagliato del testo eccedente la larghezza"));
-    });
+    QObject::connect(
+        &m_printer, &TPrinter::JobEnded, &m_printer,
+        [cut](JobEnd end) {
+            if (end == JobEnd::Failed)
+                ShowMessage(QStringLiteral("Errore Stampante"));
+            else if (end == JobEnd::HandedOver && cut)
+                ShowInformation(QStringLiteral("Tagliato del testo eccedente la larghezza"));
+        },
+        Qt::SingleShotConnection);
+    m_printer.EndDoc();
 }
 
 void PrintPage::SetTextRightMm(double x)

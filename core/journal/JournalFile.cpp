@@ -145,12 +145,22 @@ void SyncFolder(int folder)
 
 enum class LockResult { Locked, Busy, Unsupported };
 
+// A lock held by another copy is asked for again after a pause that doubles from the first to
+// the longest: a save takes a few milliseconds, and the waiting copy should see it end soon.
+constexpr chr::microseconds kFirstLockPause{200};
+constexpr chr::microseconds kLongestLockPause{5000};
+// How often the file may be replaced under the name (another copy's deletion renames a new one
+// in) between an opening and its lock before the opening gives up.
+constexpr int kOpenAttempts = 1000;
+// Fresh temporary names tried before a rewrite gives up on the folder.
+constexpr int kTempNameAttempts = 100;
+
 // Polls rather than blocks, so that the wait can end on time or when given up.
 LockResult LockFile(int fd, int how, const JournalLockWait& wait)
 {
     const auto start = chr::steady_clock::now();
     const auto deadline = start + wait.limit;
-    auto pause = chr::microseconds(200);
+    auto pause = kFirstLockPause;
     const auto result = [&wait](LockResult r) {
         if (wait.waitingSince)
             wait.waitingSince->store(0);
@@ -170,7 +180,7 @@ LockResult LockFile(int fd, int how, const JournalLockWait& wait)
         if (chr::steady_clock::now() >= deadline || (wait.abandon && wait.abandon->load()))
             return result(LockResult::Busy);
         std::this_thread::sleep_for(pause);
-        pause = std::min<chr::microseconds>(pause * 2, chr::milliseconds(5));
+        pause = std::min<chr::microseconds>(pause * 2, kLongestLockPause);
     }
 }
 
@@ -274,7 +284,7 @@ OpenJournal OpenLocked(const JournalPlace& place, int flags, int how, bool lockR
                        const JournalLockWait& wait)
 {
     OpenJournal out;
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
         // A journal made here is its user's alone, whatever the umask lets through.
         Fd fd(::openat(place.folder.get(), place.name.c_str(),
                        flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
@@ -378,7 +388,7 @@ Fd MakeTemp(const JournalPlace& place, std::string& name)
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    for (int attempt = 0; attempt < kTempNameAttempts; ++attempt) {
         name = RewriteTempPrefix(place.name);
         for (int i = 0; i < 6; ++i)
             name.push_back(kLetters[random() % (sizeof kLetters - 1)]);

@@ -1,4 +1,4 @@
-#include "core/view/SignView.h"
+#include "core/view/SignViewState.h"
 
 #include <gtest/gtest.h>
 

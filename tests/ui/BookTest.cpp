@@ -1,7 +1,7 @@
 // The shipped text book, checked section by section against the traditional facts of the 64
 // signs, and measured against the memo and the printed page that show it.
 #include "core/oracle/TextBook.h"
-#include "oracle/ReadingView.h"
+#include "reading/ReadingView.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
 

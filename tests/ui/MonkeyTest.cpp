@@ -9,9 +9,9 @@
 #include "controls/TabPanel.h"
 #include "core/journal/JournalFile.h"
 #include "journal/Qel_GiCo.h"
-#include "oracle/ReadingView.h"
 #include "platform/Application.h"
 #include "platform/Image.h"
+#include "reading/ReadingView.h"
 
 #include "UiTestSupport.h"
 

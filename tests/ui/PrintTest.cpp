@@ -1,12 +1,12 @@
 #include "app/QelWindows.h"
 #include "app/Qel_Main.h"
-#include "oracle/ReadingView.h"
 #include "platform/Application.h"
 #include "platform/Font.h"
 #include "platform/Image.h"
 #include "platform/Printer.h"
 #include "platform/PrinterSetup.h"
 #include "print/ReadingPrintout.h"
+#include "reading/ReadingView.h"
 
 #include "CupsFixture.h"
 #include "PrintTestSupport.h"

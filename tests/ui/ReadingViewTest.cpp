@@ -1,4 +1,4 @@
-#include "oracle/ReadingView.h"
+#include "reading/ReadingView.h"
 
 #include "controls/ShadeSpd.h"
 #include "platform/Font.h"

@@ -1,4 +1,4 @@
-#include "oracle/SignView.h"
+#include "reading/SignView.h"
 
 #include "art/GiCoGlyphs.h"
 #include "controls/ShadeSpd.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oracle/SignView.h"
+#include "reading/SignView.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/view/SignView.h"
+#include "core/view/SignViewState.h"
 
 #include <QObject>
 #include <QRect>

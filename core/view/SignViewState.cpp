@@ -1,4 +1,4 @@
-#include "core/view/SignView.h"
+#include "core/view/SignViewState.h"
 
 ShortString RunSignQuery(const TextBook& book, const SignQuery& query, TextBlock& block)
 {
