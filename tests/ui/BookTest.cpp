@@ -1,9 +1,9 @@
 // The shipped text book, checked section by section against the traditional facts of the 64
 // signs, and measured against the memo and the printed page that show it.
 #include "core/oracle/TextBook.h"
-#include "reading/ReadingView.h"
 #include "platform/Font.h"
 #include "platform/Text.h"
+#include "reading/ReadingView.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -123,8 +123,9 @@ TEST(ShippedBook, BytesAreWindows1252WithCrLf)
                 << "byte " << int(c) << " at " << i;
     }
     EXPECT_TRUE(raw.ends_with("\r\n"));
+    // The book's measure is 60 characters a line, the title line's too.
     for (const ShortString& line : Book()) {
-        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_LE(line.size(), 60u) << line;
         EXPECT_FALSE(line.empty()) << "no empty lines";
     }
 }
@@ -257,14 +258,89 @@ TEST(ShippedBook, RetiredWordingsStayOut)
     // "Nothing is favourable" reads "Nulla è propizio" everywhere: "Nulla che sia propizio" is one
     // "non" away from the opposite formula, "Nulla che non sia propizio". The small man is
     // "il meschino" throughout, "uomo comune" only the ordinary person.
-    const std::string retired[] = {"nulla che sia propizio", "nulla giova", "niente giova", "uomo volgare",
-                                   "uomini volgari"};
+    const char* const retired[] = {
+        "nulla che sia propizio",
+        "nulla giova",
+        "niente giova",
+        "uomo volgare",
+        "uomini volgari",
+        // "Favourable" is "propizio", never "giova".
+        "giova la costanza",
+        "giova la perseveranza",
+        "giova nominare",
+        "giova usare",
+        "giova mettere",
+        "giova impedire",
+        "giova fare",
+        "giova catturar",
+        "giova ricorrere",
+        // "Brings" is "porta": "porta fortuna", "porta onore".
+        "reca fortuna",
+        "reca sublime fortuna",
+        "reca onore",
+        "reca stima",
+        // Success in small things is "riuscita nel piccolo"; in small things, "nelle piccole cose".
+        "riuscita nelle cose piccole",
+        "nelle cose piccole",
+        "in piccole cose",
+        // One wording each for perseverance in difficulty and for sublime, lasting perseverance.
+        "perseverare nella difficoltà",
+        "consapevoli della difficoltà",
+        "restare nella perseveranza",
+        "durata e costanza",
+        "costanza sublime",
+        "la perseveranza è in pericolo",
+        // Slips mended once.
+        "ogni cosa torna a vantaggio",
+        "calamità d'ogni sorta",
+        "non v'è colpa",
+        "piano, piano",
+        "porta a termine il parto",
+        "si reca al suo tempio",
+    };
     for (const ShortString& line : Book()) {
-        std::string lower = line;
-        for (char& c : lower)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        for (const std::string& phrase : retired)
-            EXPECT_EQ(lower.find(phrase), std::string::npos) << phrase << " in: " << line;
+        const QString text = ToQString(line);
+        for (const char* phrase : retired)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(phrase), Qt::CaseInsensitive))
+                << phrase << " in: " << line;
+    }
+}
+
+TEST(ShippedBook, RevisedWordingsStandInTheirSigns)
+{
+    // A text found by the sign's own number, not by its section marker: line 0 is the Sentenza,
+    // 1 to 6 the line texts from the bottom. The text's lines are joined, so a phrase may wrap.
+    struct Case {
+        int sequence, line;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {2, 0, "Propizio è trovare amici a sud-ovest, perderli a nord-est."},
+        {9, 2, "Vedendo che i propri affini si ritirano, non ci si ostina da soli ad avanzare."},
+        {12, 5, "Ma egli pensa: «E se andasse perduto? E se andasse perduto?» Così lega"},
+        {21, 4, "Propizio è perseverare nelle difficoltà."},
+        {26, 3, "Propizio è perseverare nelle difficoltà."},
+        {36, 0, "Propizio è perseverare nelle difficoltà."},
+        {27, 5, "Restare perseveranti porta fortuna."},
+        {49, 6, "Avanzare porta sciagura. Restare perseveranti porta fortuna."},
+        {35, 5, "Andare avanti porta fortuna. Nulla che non sia propizio."},
+        {47, 6, "e dice tra sé: «Muoversi porta pentimento»."},
+        {63, 0, "Dopo il compimento. Riuscita nel piccolo."},
+        {63, 2, "Non la si insegua: al settimo giorno la si ritrova."},
+    };
+    for (const Case& c : cases) {
+        const HexagramIndex index = IndexOf(kSequence[c.sequence - 1]);
+        TextBlock block;
+        if (c.line == 0) {
+            ReadSentence(Book(), index, block);
+        } else {
+            ShortString key = PositionKey(c.line - 1);
+            ReadLineText(Book(), index, key, block);
+        }
+        QStringList lines;
+        for (const ShortString& line : ShownLines(block))
+            lines << ToQString(line);
+        EXPECT_TRUE(lines.join(u' ').contains(QString::fromUtf8(c.phrase)))
+            << "sign " << c.sequence << ", line " << c.line << ": " << c.phrase;
     }
 }
