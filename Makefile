@@ -9,6 +9,9 @@ INSTALL_BUILD ?= build-release
 # for FUZZ_SECONDS in `make fuzz` and in `make test`.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# The suites run side by side, one test a core; the few that must run alone say so themselves
+# (RUN_SERIAL: the package builds, which take every core).
+JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps clean install uninstall package
 .PHONY: fuzz fuzz-build
@@ -25,21 +28,20 @@ build: deps
 run: build
 	./$(BUILD)/qel
 
-# The checks that need no build come first; every build of the test command treats a
-# warning as an error.
+# The check that needs no build comes first (the layer check reads what the compiler read, and
+# runs in the suites); every build of the test command treats a warning as an error.
 test: CMAKE_FLAGS += -DQEL_WERROR=ON
 test: deps
 	bash tools/check-format
-	bash tools/check-layers
 	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS)"
 	# The benchmarks are compiled too, so that they cannot fall behind the code they measure.
 	cmake --build $(BUILD) --target bench
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	bash tools/lint $(BUILD)
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON
 	cmake --build $(ASAN_BUILD)
 	# The package tests build a Release package of their own: once, in the run above, is enough.
-	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -LE package
+	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE package
 	$(MAKE) --no-print-directory fuzz CMAKE_FLAGS="$(CMAKE_FLAGS)"
 
 install: deps
@@ -63,6 +65,7 @@ endef
 
 # The kept inputs once each, then every fuzzer for its time.
 fuzz: fuzz-build
+	python3 tools/check-layers $(FUZZ_BUILD)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure
 	$(call run_fuzzer,book_fuzzer,book,8192)
 	$(call run_fuzzer,journal_fuzzer,journal,1300)
