@@ -30,6 +30,27 @@ void Fill(TextBlock& block)
         entry = kUntouched;
 }
 
+// The keys and headers the queries take, made once: they are the same for every input.
+struct Keys {
+    std::array<ShortString, kLineCount> position;
+    std::array<std::array<ShortString, kLineCount>, kMovingSuits.size()> moving;
+};
+
+const Keys& QueryKeys()
+{
+    static const Keys keys = [] {
+        Keys k;
+        for (int position = 0; position < kLineCount; ++position) {
+            const auto p = static_cast<std::size_t>(position);
+            k.position[p] = PositionKey(position);
+            for (std::size_t suit = 0; suit < kMovingSuits.size(); ++suit)
+                k.moving[suit][p] = LineTextHeader(kMovingSuits[suit], position);
+        }
+        return k;
+    }();
+    return keys;
+}
+
 bool AllEmpty(const TextBlock& block)
 {
     for (const auto& entry : block)
@@ -71,16 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadImage(book, index, block);
         CheckBlock(block);
 
+        const Keys& keys = QueryKeys();
         for (int position = 0; position < kLineCount; ++position) {
-            ShortString key = PositionKey(position);
+            const auto p = static_cast<std::size_t>(position);
+            ShortString key = keys.position[p];
             Fill(block);
             ReadLineText(book, index, key, block);
             CheckBlock(block);
             QEL_FUZZ_CHECK(key.size() <= 5);
 
-            for (const auto suit : kMovingSuits) {
+            for (const auto& header : keys.moving) {
                 Fill(block);
-                const bool found = FindMovingLineText(book, index, LineTextHeader(suit, position), block);
+                const bool found = FindMovingLineText(book, index, header[p], block);
                 CheckBlock(block);
                 QEL_FUZZ_CHECK(found || AllEmpty(block));
             }

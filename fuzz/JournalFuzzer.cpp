@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -228,7 +230,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     g_book = book.book;
 
-    std::string folder = (fs::temp_directory_path() / "qel-journal-fuzz-XXXXXX").string();
+    // In memory where the system has a file system there: the file code runs the same, and a
+    // sync costs nothing, so the runs go to what the input changes.
+    std::error_code error;
+    const fs::path base = fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK | X_OK) == 0
+                              ? fs::path("/dev/shm")
+                              : fs::temp_directory_path();
+    std::string folder = (base / "qel-journal-fuzz-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
         std::perror("journal_fuzzer: mkdtemp");
         std::exit(2);

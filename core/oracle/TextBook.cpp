@@ -52,6 +52,10 @@ const ShortString& LineAt(const TextBook& book, std::size_t i)
 
 std::optional<std::size_t> FindMarker(const TextBook& book, HexagramIndex index)
 {
+    if (book.indexedLines == book.size()) {
+        const std::uint32_t line = book.markerLine[index];
+        return line ? std::optional<std::size_t>(line - 1) : std::nullopt;
+    }
     const ShortString marker = SectionMarker(index);
     for (std::size_t i = 0; i < book.size(); ++i)
         if (SameIgnoringAsciiCase(book[i], marker))
@@ -83,6 +87,29 @@ void Clear(TextBlock& block)
 {
     for (auto& entry : block)
         entry.clear();
+}
+
+// Notes the first line of each "[n]" (n from 1 to 256, as SectionMarker spells it: digits
+// without a leading zero), as a search from the book's start would find it.
+void IndexMarkers(TextBook& book)
+{
+    for (std::size_t i = 0; i < book.size() && i < UINT32_MAX - 1; ++i) {
+        const ShortString& line = book[i];
+        if (line.size() < 3 || line.size() > 5 || line.front() != '[' || line.back() != ']' || line[1] == '0')
+            continue;
+        unsigned n = 0;
+        bool digits = true;
+        for (std::size_t k = 1; k + 1 < line.size(); ++k) {
+            if (line[k] < '0' || line[k] > '9') {
+                digits = false;
+                break;
+            }
+            n = n * 10 + static_cast<unsigned>(line[k] - '0');
+        }
+        if (digits && n >= 1 && n <= book.markerLine.size() && book.markerLine[n - 1] == 0)
+            book.markerLine[n - 1] = static_cast<std::uint32_t>(i + 1);
+    }
+    book.indexedLines = book.size();
 }
 
 } // namespace
@@ -122,6 +149,7 @@ TextBook ParseTextBook(std::string_view bytes)
             ++stop;
         start = stop + 1;
     }
+    IndexMarkers(book);
     return book;
 }
 

@@ -5,12 +5,22 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
-// QEL.TXT as a list of lines, in file order.
-using TextBook = std::vector<ShortString>;
+// QEL.TXT as a list of lines, in file order, with where each section's marker is as the book was
+// read (ParseTextBook), so that a query goes straight to its section instead of reading the
+// book from its start. A book made or grown otherwise is searched line by line.
+struct TextBook : std::vector<ShortString> {
+    using std::vector<ShortString>::vector;
+
+    // By sign index, the line of the first "[index + 1]" plus one, 0 for none; it holds for the
+    // lines the book had when it was read, and for no other number of lines.
+    std::array<std::uint32_t, 256> markerLine{};
+    std::size_t indexedLines = SIZE_MAX;
+};
 
 // Ten lines copied out of the book; the text ends at the first empty entry.
 inline constexpr int kTextBlockSize = 10;

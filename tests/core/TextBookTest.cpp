@@ -178,6 +178,37 @@ TEST(TextBookQueries, MarkerIsTheWholeLine)
     EXPECT_EQ(block[4], "vecchio") << "entries 4..9 are left as they were";
 }
 
+// The sections found through the index made as the book is read are the ones a search from the
+// book's start finds, however the markers are spelled around them.
+TEST(TextBookQueries, TheIndexFindsWhatASearchFromTheStartFinds)
+{
+    const std::string_view bytes = "titolo\r\n[3]\r\nprima\r\n[3]\r\nseconda\r\n[03]\r\nzero\r\n[3] \r\n"
+                                   "spazio\r\n[7]\r\nsette\r\n[256]\r\nultima\r\n[257]\r\noltre\r\n[0]\r\n"
+                                   "[]\r\n[64\r\n64]\r\n[6a]\r\n[64]\r\nsessantaquattro";
+    const TextBook indexed = ParseTextBook(bytes);
+    ASSERT_EQ(indexed.indexedLines, indexed.size());
+    const TextBook searched(indexed.begin(), indexed.end()); // the same lines, no index
+    ASSERT_NE(searched.indexedLines, searched.size());
+    for (int i = 0; i < 256; ++i) {
+        const auto index = static_cast<HexagramIndex>(i);
+        TextBlock fromIndex = Filled();
+        TextBlock fromSearch = Filled();
+        ReadSignHeader(indexed, index, fromIndex);
+        ReadSignHeader(searched, index, fromSearch);
+        EXPECT_EQ(fromIndex, fromSearch) << "sign index " << i;
+    }
+    TextBlock block = Filled();
+    ReadSignHeader(indexed, 2, block);
+    EXPECT_EQ(block[0], "prima") << "the first of two markers";
+    ReadSignHeader(indexed, 255, block);
+    EXPECT_EQ(block[0], "ultima");
+    // Grown after it was read, the book is searched again.
+    TextBook grown = indexed;
+    grown.insert(grown.begin(), {"[5]", "nuova"});
+    ReadSignHeader(grown, 4, block);
+    EXPECT_EQ(block[0], "nuova");
+}
+
 TEST(TextBookQueries, SentenceOfThreeAndOfTwelveLines)
 {
     const TextBook book = Mini();
