@@ -701,16 +701,6 @@ void TfrmQel::mnuMClick()
             slot->setPixmap(back);
 }
 
-namespace {
-
-PrintedSign SignOnScreen(const QGroupBox* box, const QLabel* upper, const QLabel* lower,
-                         const QLabel* intrinsic, HexagramIndex index)
-{
-    return {box->title(), upper->text(), lower->text(), intrinsic->text(), index};
-}
-
-} // namespace
-
 void TfrmQel::hbStampaClick()
 {
     // One job at a time: the user can reach this again while a job goes to its queue.
@@ -718,15 +708,7 @@ void TfrmQel::hbStampaClick()
         return;
     m_savedCaption = Caption();
     SetCaption(QStringLiteral("in Stampa... Premi <Esc> per Interrompere"));
-    PrintedReading reading;
-    reading.title = m_savedCaption;
-    reading.question = edD->text();
-    reading.segno = SignOnScreen(m_view->gbSegno, m_view->lblS_Su, m_view->lblS_Giu, m_view->lblS_Int,
-                                 m_reading.signIndex);
-    reading.mutamento = SignOnScreen(m_view->gbMuta, m_view->lblM_Su, m_view->lblM_Giu, m_view->lblM_Int,
-                                     m_reading.changedIndex);
-    reading.moving = m_reading.moving;
-    reading.suitNames = m_reading.suitNames;
+    const PrintedReading reading = PrintedReadingOf(m_book, m_reading, m_savedCaption, edD->text());
     Announce(this, QStringLiteral("Stampa in corso."));
     // The print system is asked in the background where the job goes and on what paper; the
     // reading, as it was at the command, is drawn once that is known. A job stopped meanwhile

@@ -358,6 +358,25 @@ private:
 
 } // namespace
 
+PrintedReading PrintedReadingOf(const TextBook& book, const Reading& reading, const QString& title,
+                                const QString& question)
+{
+    const auto sign = [&book](HexagramIndex index) {
+        TextBlock header{};
+        ReadSignHeader(book, index, header);
+        return PrintedSign{ToQString(header[0]), ToQString(header[1]), ToQString(header[2]),
+                           ToQString(header[3]), index};
+    };
+    PrintedReading printed;
+    printed.title = title;
+    printed.question = question;
+    printed.segno = sign(reading.signIndex);
+    printed.mutamento = sign(reading.changedIndex);
+    printed.moving = reading.moving;
+    printed.suitNames = reading.suitNames;
+    return printed;
+}
+
 QString IdentificationText(const QString& title)
 {
     const auto text = [](std::string_view utf8) {

@@ -31,6 +31,11 @@ struct PrintedReading {
     std::array<ShortString, kLineCount> suitNames{};
 };
 
+// The reading as the printout takes it: its signs' names and elementary signs from the book, as
+// the sign view shows them, with the window's title and the question.
+PrintedReading PrintedReadingOf(const TextBook& book, const Reading& reading, const QString& title,
+                                const QString& question);
+
 // Where a printout put its blocks, in millimetres; for the checks of the layout.
 struct PrintoutLayout {
     double pageRight = 0;

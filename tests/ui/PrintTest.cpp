@@ -737,3 +737,34 @@ TEST(PrintSupport, OnlyTheSetupLibraryLoadsQtsPrintSupport)
     EXPECT_FALSE(program.contains(QStringLiteral("libcups"))) << "loaded at the first job";
     EXPECT_TRUE(libraries(QStringLiteral(QEL_PRINT_SETUP)).contains(QStringLiteral("libQt6PrintSupport")));
 }
+
+// The printout is made from the reading and the book, not read back from the window: what it
+// names is what the sign view shows.
+TEST_F(MainPrint, ThePrintedReadingComesFromTheReadingAndTheBook)
+{
+    Finish(kMoving);
+    const TReadingView& view = main().View();
+    const PrintedReading printed = PrintedReadingOf(main().Book(), main().CurrentReading(),
+                                                    QStringLiteral("Titolo"), QStringLiteral("Domanda"));
+    struct Case {
+        const PrintedSign& sign;
+        QString title, upper, lower, intrinsic;
+    };
+    const Case cases[] = {
+        {printed.segno, view.gbSegno->title(), view.lblS_Su->text(), view.lblS_Giu->text(),
+         view.lblS_Int->text()},
+        {printed.mutamento, view.gbMuta->title(), view.lblM_Su->text(), view.lblM_Giu->text(),
+         view.lblM_Int->text()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.sign.name.isEmpty());
+        EXPECT_EQ(c.sign.name, c.title);
+        EXPECT_EQ(c.sign.upper, c.upper);
+        EXPECT_EQ(c.sign.lower, c.lower);
+        EXPECT_EQ(c.sign.intrinsic, c.intrinsic);
+    }
+    EXPECT_EQ(printed.segno.index, main().CurrentReading().signIndex);
+    EXPECT_EQ(printed.mutamento.index, main().CurrentReading().changedIndex);
+    EXPECT_TRUE(printed.moving);
+    EXPECT_EQ(printed.question, QStringLiteral("Domanda"));
+}
