@@ -1,6 +1,7 @@
 #include "app/Qel_Main.h"
 
 #include "art/CardArt.h"
+#include "controls/ShadePaint.h"
 #include "controls/WaitNote.h"
 #include "journal/JournalRunner.h"
 #include "journal/Qel_GiCo.h"
@@ -94,14 +95,14 @@ TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QStr
     // One letter says little to a screen reader: it hears what the button does.
     b->setAccessibleName(spoken);
     b->setGeometry(left, 3, 21, 19);
-    b->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+    b->setFont(WindowFont(true));
     b->SetFontColor(color);
     b->SetCaption(caption);
     // A plain caption, so that the letter shows its own colour.
     b->SetTextStyle(tsNone);
     b->SetStyle(TShadeSpeed::TSpeedStyle::ssButton);
     b->SetGradientStyle(gsSVert);
-    b->SetColorFore(RGB(240, 240, 240));
+    b->SetColorFore(ShadeFaceColor);
     b->SetColorBack(clSilver);
     b->SetBorderKind(TBorderKind::bkHiLo);
     b->SetBorderLo(clBlack);
@@ -134,7 +135,7 @@ TfrmQel::TfrmQel(const QString& bookPath)
     hpnlCpn->SetCaption(QStringLiteral("Qel: Il Programma dei Mutamenti"));
     hpnlCpn->SetAlignment(taLeftJustify);
     hpnlCpn->SetVAlignment(vaMiddle);
-    hpnlCpn->SetFontColor(RGB(240, 240, 240));
+    hpnlCpn->SetFontColor(ShadeFaceColor);
     hpnlCpn->SetTextStyle(tsNone);
     hpnlCpn->SetColorFore(RGB(0, 0, 255));
     hpnlCpn->SetColorBack(clQelGrey);

@@ -1,11 +1,12 @@
 #include "controls/DialogLook.h"
+#include "controls/ShadePaint.h"
 
 #include "controls/ShadeBtn.h"
 
 void SetDialogLook(TShadeButton& button)
 {
     button.SetColorBack(clSilver);
-    button.SetColorFore(RGB(240, 240, 240));
+    button.SetColorFore(ShadeFaceColor);
     button.SetBorderColor(clRed);
     button.SetAccelColor(clRed);
     button.SetBorderHi(clWhite);

@@ -149,7 +149,7 @@ TShadeFace::TShadeFace(QWidget* parent) : QWidget(parent)
     resize(88, 27);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover, false);
-    m_ramp = PrepareGradient(gsSVert, 16, ShadeFaceColor, 0xC0C0C0);
+    m_ramp = PrepareGradient(gsSVert, 16, ShadeFaceColor, clSilver);
     InstallAccessibleControls();
 }
 

@@ -22,7 +22,7 @@ TShadePanel::TShadePanel(QWidget* parent) : QWidget(parent)
 {
     resize(160, 120);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_ramp = PrepareGradient(gsNone, 64, ShadeFaceColor, 0xC0C0C0);
+    m_ramp = PrepareGradient(gsNone, 64, ShadeFaceColor, clSilver);
     InstallAccessibleControls();
 }
 

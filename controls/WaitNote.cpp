@@ -9,7 +9,7 @@ TWaitNote::TWaitNote(QWidget* parent, const QRect& place, const QString& text) :
 {
     setObjectName(QStringLiteral("WaitNote"));
     setGeometry(place);
-    setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+    setFont(WindowFont(true));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
     setFrameStyle(QFrame::Box | QFrame::Plain);

@@ -26,18 +26,13 @@
 
 namespace {
 
-QFont PlainFont()
-{
-    return MakeFont(QStringLiteral("MS Sans Serif"), 8);
-}
-
 // "Codice..." and "Segni...": speed buttons that only click.
 TSpeedButton* SpeedButton(QWidget* parent, const char* name, QRect place, const QString& caption)
 {
     auto* b = new TSpeedButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(place);
-    b->setFont(PlainFont());
+    b->setFont(WindowFont());
     b->SetCaption(caption);
     b->SetFontColor(clWindowText);
     return b;
@@ -73,7 +68,7 @@ TBitBtn* BitButton(QWidget* parent, const char* name, int top, const QString& ca
     auto* b = new TBitBtn(parent);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(416, top, 85, 28);
-    b->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, bold));
+    b->setFont(WindowFont(bold));
     b->setText(caption);
     b->SetGlyphSize(kButtonGlyphSize);
     b->SetGlyph(std::move(glyph));
@@ -124,7 +119,7 @@ void TfrmGiCo::BuildList()
     lstGrn->setObjectName(QStringLiteral("lstGrn"));
     lstGrn->setGeometry(8, 6, 397, 82);
     lstGrn->setAccessibleName(QStringLiteral("Letture salvate"));
-    lstGrn->setFont(PlainFont());
+    lstGrn->setFont(WindowFont());
     lstGrn->setFrameShape(QFrame::Box);
     lstGrn->setFrameShadow(QFrame::Plain);
     QPalette list = lstGrn->palette();
@@ -161,7 +156,7 @@ void TfrmGiCo::BuildDisplay()
     edGDom = new QLineEdit(pnlR);
     edGDom->setObjectName(QStringLiteral("edGDom"));
     edGDom->setGeometry(8, 6, 493, 20);
-    edGDom->setFont(PlainFont());
+    edGDom->setFont(WindowFont());
     edGDom->setFrame(false);
     edGDom->setAccessibleName(QStringLiteral("Domanda"));
     edGDom->setReadOnly(true);

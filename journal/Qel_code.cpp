@@ -74,7 +74,7 @@ void TfrmCode::BuildContents()
     // The label names the field for a screen reader, whichever words the caller gives it.
     lblIns->setBuddy(edCode);
     edCode->setFrame(false);
-    edCode->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, true));
+    edCode->setFont(WindowFont(true));
     edCode->setMaxLength(static_cast<int>(kJournalCodeMax));
     // Only what the code can hold is typed, so that the code in force is the one the user wrote.
     auto* typing = new TypedTextValidator(edCode, static_cast<int>(kJournalCodeMax));

@@ -19,6 +19,11 @@ int PointsToPixels(int points)
     return (points * 96 + 36) / 72;
 }
 
+QFont WindowFont(bool bold)
+{
+    return MakeFont(QStringLiteral("MS Sans Serif"), 8, bold);
+}
+
 QFont MakeFont(const QString& family, int points, bool bold)
 {
     QFont font(family);

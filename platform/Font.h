@@ -7,6 +7,9 @@
 // an 11-pixel font on every screen, so that layouts in pixels hold.
 QFont MakeFont(const QString& family, int points, bool bold = false);
 
+// The windows' own face, "MS Sans Serif" at 8 points, plain or bold.
+QFont WindowFont(bool bold = false);
+
 // Points to pixels at 96 dots per inch, rounded as the windows round them.
 int PointsToPixels(int points);
 

@@ -114,7 +114,7 @@ std::vector<DialogKeyControl*> DialogKeyControls(QWidget* window)
 
 Form::Form(QWidget* parent) : QDialog(parent)
 {
-    setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(WindowFont());
     setPalette(ClassicPalette());
     SetColor(clQelGrey);
     SetBorder(FormBorder::Dialog);

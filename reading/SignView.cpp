@@ -1,6 +1,7 @@
 #include "reading/SignView.h"
 
 #include "art/GiCoGlyphs.h"
+#include "controls/ShadePaint.h"
 #include "controls/ShadeSpd.h"
 #include "controls/SpeedButton.h"
 #include "controls/StylSped.h"
@@ -20,11 +21,6 @@ static void InitReadingResources()
 }
 
 namespace {
-
-QFont PlainFont()
-{
-    return MakeFont(QStringLiteral("MS Sans Serif"), 8);
-}
 
 TColor SignColor(ShownSign sign)
 {
@@ -50,11 +46,11 @@ TShadeSpeed* ShadedButton(QWidget* parent, const SignViewLook::Place& place, con
     b->SetStyle(TShadeSpeed::TSpeedStyle::ssRadio);
     b->SetGradientStyle(gsSHorz);
     b->SetBorderKind(TBorderKind::bkNone);
-    b->SetColorFore(segno ? RGB(240, 240, 240) : clSilver);
-    b->SetColorBack(segno ? clSilver : RGB(240, 240, 240));
+    b->SetColorFore(segno ? ShadeFaceColor : clSilver);
+    b->SetColorBack(segno ? clSilver : ShadeFaceColor);
     b->SetFontColor(segno ? clNavy : clRed);
     // Normal weight: the group boxes they stand in are bold, and a face takes its parent's font.
-    b->setFont(PlainFont());
+    b->setFont(WindowFont());
     return b;
 }
 
@@ -66,7 +62,7 @@ Button* ClassicButton(QWidget* parent, const SignViewLook::Place& place, const Q
     auto* b = new Button(parent);
     b->setObjectName(QLatin1String(place.name));
     b->setGeometry(place.rect);
-    b->setFont(PlainFont());
+    b->setFont(WindowFont());
     b->SetCaption(caption);
     b->SetGroupIndex(group);
     b->SetTag(tag);
@@ -90,7 +86,7 @@ QLabel* Label(QWidget* parent, const char* name, int left, int top, const QStrin
     l->setTextFormat(Qt::PlainText);
     l->move(left, top);
     SetTextColor(l, color);
-    l->setFont(PlainFont());
+    l->setFont(WindowFont());
     l->adjustSize();
     return l;
 }
@@ -102,7 +98,7 @@ QGroupBox* GroupBox(QWidget* parent, const char* name, QRect place, TColor color
     g->setGeometry(place);
     g->setFlat(flat);
     SetTextColor(g, color);
-    g->setFont(MakeFont(QStringLiteral("MS Sans Serif"), 8, bold));
+    g->setFont(WindowFont(bold));
     return g;
 }
 
@@ -120,7 +116,7 @@ void ShowHeader(const TextBlock& block, QGroupBox& box, QLabel& up, QLabel& down
 
 void ConfigureTextMemo(QPlainTextEdit& memo)
 {
-    memo.setFont(PlainFont());
+    memo.setFont(WindowFont());
     memo.setFrameShape(QFrame::NoFrame);
     memo.setReadOnly(true);
     // Tab reaches the text, for reading it line by line; a click leaves the focus alone.
