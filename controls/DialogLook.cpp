@@ -3,6 +3,22 @@
 
 #include "controls/ShadeBtn.h"
 
+TShadeButton* DialogButton(QWidget* parent, const char* name, const QRect& place, TBitBtnKind kind,
+                           const QString& caption)
+{
+    auto* button = new TShadeButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(place);
+    SetDialogLook(*button);
+    button->SetKind(kind);
+    button->SetCaption(caption);
+    if (kind == TBitBtnKind::bkOK)
+        button->SetConfirm(true);
+    if (kind == TBitBtnKind::bkCancel)
+        button->SetCancel(true);
+    return button;
+}
+
 void SetDialogLook(TShadeButton& button)
 {
     button.SetColorBack(clSilver);

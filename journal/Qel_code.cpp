@@ -42,18 +42,6 @@ protected:
     }
 };
 
-TShadeButton* DialogButton(QWidget* parent, const char* name, int left, const QString& caption,
-                           TBitBtnKind kind)
-{
-    auto* b = new TShadeButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(left, 57, 89, 28);
-    SetDialogLook(*b);
-    b->SetKind(kind);
-    b->SetCaption(caption);
-    return b;
-}
-
 } // namespace
 
 TfrmCode::TfrmCode(TJournalRunner& journal) : m_journal(journal)
@@ -109,12 +97,11 @@ void TfrmCode::BuildContents()
         edCode->setAccessibleDescription(lblNota->toolTip());
     });
 
-    hbOK = DialogButton(this, "hbOK", 8, QStringLiteral("OK"), TBitBtnKind::bkOK);
+    hbOK = DialogButton(this, "hbOK", {8, 57, 89, 28}, TBitBtnKind::bkOK, QStringLiteral("OK"));
     hbOK->SetModalResult(mrOk);
-    hbOK->SetConfirm(true);
-    hbAnnulla = DialogButton(this, "hbAnnulla", 104, QStringLiteral("Annulla"), TBitBtnKind::bkCancel);
+    hbAnnulla =
+        DialogButton(this, "hbAnnulla", {104, 57, 89, 28}, TBitBtnKind::bkCancel, QStringLiteral("Annulla"));
     hbAnnulla->SetModalResult(mrCancel);
-    hbAnnulla->SetCancel(true);
 }
 
 bool TfrmCode::AskJournalCode(const QString& caption, const QString& label)

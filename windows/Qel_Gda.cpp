@@ -124,13 +124,7 @@ void TfrmGda::BuildContents()
     Memo2->setAccessibleName(QStringLiteral("Note"));
 
     pnlOk = MakePanel(pnlNote, "pnlOk");
-    hbOK = new TShadeButton(pnlOk);
-    hbOK->setObjectName(QStringLiteral("hbOK"));
-    hbOK->setGeometry(160, kOkTop, 89, 28);
-    SetDialogLook(*hbOK);
-    hbOK->SetKind(TBitBtnKind::bkOK);
-    hbOK->SetCaption(QStringLiteral("OK"));
-    hbOK->SetConfirm(true);
+    hbOK = DialogButton(pnlOk, "hbOK", {160, kOkTop, 89, 28}, TBitBtnKind::bkOK, QStringLiteral("OK"));
     // A page of help closes with Esc as well as with Enter.
     hbOK->SetCancel(true);
 

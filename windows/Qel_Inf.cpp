@@ -96,16 +96,10 @@ void TfrmInf::BuildContents()
     Label6 = MakeLabel(this, "Label6", QStringLiteral("Il Libro Dei Mutamenti"),
                        MakeFont(QStringLiteral("MS Sans Serif"), 10), clNavy, {140, 141});
 
-    hbOk = new TShadeButton(this);
-    hbOk->setObjectName(QStringLiteral("hbOk"));
-    hbOk->setGeometry(296, 9, 88, 27);
-    SetDialogLook(*hbOk);
+    hbOk = DialogButton(this, "hbOk", {296, 9, 88, 27}, TBitBtnKind::bkOK, QStringLiteral("OK"));
     hbOk->SetBorderHi(clQelGrey);
     hbOk->SetBorderLo(clBlack);
     hbOk->SetMargin(8);
-    hbOk->SetKind(TBitBtnKind::bkOK);
-    hbOk->SetCaption(QStringLiteral("OK"));
-    hbOk->SetConfirm(true);
     hbOk->SetCancel(true); // Esc closes the window too, as Enter does
 
     FormCreate();

@@ -100,21 +100,9 @@ void TfrmOpz::BuildContents()
         imgD[i] = image;
     }
 
-    hbOK = new TShadeButton(this);
-    hbOK->setObjectName(QStringLiteral("hbOK"));
-    hbOK->setGeometry(152, 123, 89, 28);
-    SetDialogLook(*hbOK);
-    hbOK->SetKind(TBitBtnKind::bkOK);
-    hbOK->SetCaption(QStringLiteral("OK"));
-    hbOK->SetConfirm(true);
-
-    hbAnnulla = new TShadeButton(this);
-    hbAnnulla->setObjectName(QStringLiteral("hbAnnulla"));
-    hbAnnulla->setGeometry(248, 123, 89, 28);
-    SetDialogLook(*hbAnnulla);
-    hbAnnulla->SetKind(TBitBtnKind::bkCancel);
-    hbAnnulla->SetCaption(QStringLiteral("Annulla"));
-    hbAnnulla->SetCancel(true);
+    hbOK = DialogButton(this, "hbOK", {152, 123, 89, 28}, TBitBtnKind::bkOK, QStringLiteral("OK"));
+    hbAnnulla =
+        DialogButton(this, "hbAnnulla", {248, 123, 89, 28}, TBitBtnKind::bkCancel, QStringLiteral("Annulla"));
     SetTabChain({lstD, hbOK, hbAnnulla});
     // The window opens with OK ready for Enter, as it always did; Tab reaches the backs.
     hbOK->setFocus();

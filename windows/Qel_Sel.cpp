@@ -285,16 +285,10 @@ void TfrmSEl::BuildContents()
         label->adjustSize();
     }
 
-    hbOk = new TShadeButton(this);
-    hbOk->setObjectName(QStringLiteral("hbOk"));
-    hbOk->setGeometry(200, 257, 88, 27);
-    SetDialogLook(*hbOk);
+    hbOk = DialogButton(this, "hbOk", {200, 257, 88, 27}, TBitBtnKind::bkOK, QStringLiteral("OK"));
     hbOk->SetBorderHi(clQelGrey);
     hbOk->SetBorderLo(clBlack);
     hbOk->SetMargin(8);
-    hbOk->SetKind(TBitBtnKind::bkOK);
-    hbOk->SetCaption(QStringLiteral("OK"));
-    hbOk->SetConfirm(true);
     // Esc closes it as it closes the guide and the information window.
     hbOk->SetCancel(true);
 }
