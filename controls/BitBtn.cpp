@@ -1,5 +1,6 @@
 #include "controls/BitBtn.h"
 
+#include "controls/ShadePaint.h"
 #include "platform/Canvas.h"
 
 #include <QApplication>
@@ -158,20 +159,8 @@ void TBitBtn::paintEvent(QPaintEvent*)
         x += gw + spacing;
     }
     TRect textRect{x, (h - th) / 2 + shift, x + tw, (h - th) / 2 + shift + th};
-    if (tw > 0) {
-        canvas.SetBrushStyle(BrushStyle::Clear);
-        const unsigned flags = DT_SINGLELINE | DT_NOCLIP;
-        if (!isEnabled()) {
-            TRect lit = textRect;
-            OffsetRect(lit, 1, 1);
-            canvas.SetFontColor(clBtnHighlight);
-            canvas.DrawText(text(), lit, flags);
-            canvas.SetFontColor(clBtnShadow);
-        } else {
-            canvas.SetFontColor(clWindowText);
-        }
-        canvas.DrawText(text(), textRect, flags);
-    }
+    if (tw > 0)
+        DrawButtonCaption(canvas, text(), textRect, isEnabled(), clWindowText);
     if (hasFocus()) {
         TRect mark{4, 4, w - 4, h - 4};
         canvas.DrawFocusRect(mark);

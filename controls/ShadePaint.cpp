@@ -167,3 +167,17 @@ void DrawStyledCaption(TCanvas& canvas, const QString& text, TRect& rect, unsign
     }
     }
 }
+
+void DrawButtonCaption(TCanvas& canvas, const QString& text, const TRect& rect, bool enabled, TColor color)
+{
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    const unsigned flags = DT_SINGLELINE | DT_NOCLIP;
+    if (!enabled) {
+        TRect lit = rect;
+        OffsetRect(lit, 1, 1);
+        canvas.SetFontColor(clBtnHighlight);
+        canvas.DrawText(text, lit, flags);
+    }
+    canvas.SetFontColor(enabled ? color : clBtnShadow);
+    canvas.DrawText(text, rect, flags);
+}

@@ -52,3 +52,7 @@ void PaintGradient(TCanvas& canvas, TGradientStyle style, int steps, const Gradi
 // or disabled (grey). The canvas font must already be the control's; rect is left moved.
 void DrawStyledCaption(TCanvas& canvas, const QString& text, TRect& rect, unsigned flags, TTextStyle style,
                        bool enabled);
+
+// A plain button's one-line caption in its colour; disabled, embossed as the classic buttons
+// drew it: in the highlight a pixel down and right, then in the shadow.
+void DrawButtonCaption(TCanvas& canvas, const QString& text, const TRect& rect, bool enabled, TColor color);

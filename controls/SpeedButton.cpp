@@ -1,5 +1,7 @@
 #include "controls/SpeedButton.h"
 
+#include "controls/ShadePaint.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -300,19 +302,8 @@ void TSpeedButton::Paint(TCanvas& canvas)
     if (!glyph.isNull())
         canvas.Draw(at.glyph.X + shift, at.glyph.Y + shift, glyph);
     if (hasCaption) {
-        canvas.SetBrushStyle(BrushStyle::Clear);
-        const unsigned flags = DT_SINGLELINE | DT_NOCLIP;
         const TRect r{at.text.X + shift, at.text.Y + shift, at.text.X + shift + tw, at.text.Y + shift + th};
-        if (state == bsDisabled) {
-            TRect lit = r;
-            OffsetRect(lit, 1, 1);
-            canvas.SetFontColor(clBtnHighlight);
-            canvas.DrawText(m_caption, lit, flags);
-            canvas.SetFontColor(clBtnShadow);
-        } else {
-            canvas.SetFontColor(m_fontColor);
-        }
-        canvas.DrawText(m_caption, r, flags);
+        DrawButtonCaption(canvas, m_caption, r, state != bsDisabled, m_fontColor);
     }
 }
 
