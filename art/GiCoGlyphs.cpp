@@ -1,5 +1,7 @@
 #include "art/GiCoGlyphs.h"
 
+#include "platform/Etched.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -52,16 +54,6 @@ QRgb Opaque(TColor c)
     return 0xFF000000 | (ToQColor(c).rgb() & 0xFFFFFF);
 }
 
-// The picture with its colour replaced by one colour, its transparency kept.
-QImage Silhouette(const QImage& cell, TColor color)
-{
-    QImage out = cell;
-    QPainter p(&out);
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(QRectF(QPointF(0, 0), out.deviceIndependentSize()), ToQColor(color));
-    return out;
-}
-
 // Draws the picture into the first cell of a two-cell strip and its etched grey copy, a
 // highlight a pixel down and right of a shadow, into the second.
 QImage ButtonStrip(int scale, const std::function<void(QPainter&)>& draw)
@@ -80,8 +72,7 @@ QImage ButtonStrip(int scale, const std::function<void(QPainter&)>& draw)
     strip.fill(Qt::transparent);
     QPainter p(&strip);
     p.drawImage(QPointF(0, 0), cell);
-    p.drawImage(QPointF(kButtonGlyphSize + 1, 1), Silhouette(cell, clBtnHighlight));
-    p.drawImage(QPointF(kButtonGlyphSize, 0), Silhouette(cell, clBtnShadow));
+    DrawEtched(p, QPointF(kButtonGlyphSize, 0), cell, 1);
     return strip;
 }
 
@@ -106,8 +97,8 @@ QImage SignGlyph(TColor left, TColor right, int scale)
 
     // The rim, a dark line where the right half meets the left one, and the seeds: what
     // the greyed copy keeps of the picture. Lines are one pixel of the picture wide.
-    std::vector<char> marked(static_cast<std::size_t>(n) * n, 0);
-    const auto at = [n](int x, int y) { return static_cast<std::size_t>(y) * n + x; };
+    QImage marked(n, n, QImage::Format_ARGB32);
+    marked.fill(Qt::transparent);
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const Part part = SignPart(x, y, s);
@@ -127,17 +118,14 @@ QImage SignGlyph(TColor left, TColor right, int scale)
             } else if (mark) {
                 color = Opaque(clBlack);
             }
-            marked[at(x, y)] = mark;
+            if (mark)
+                marked.setPixel(x, y, 0xFF000000);
             strip.setPixel(x, y, color);
         }
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            if (marked[at(x, y)] && x + s < n && y + s < n)
-                strip.setPixel(n + x + s, y + s, Opaque(clBtnHighlight));
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x)
-            if (marked[at(x, y)])
-                strip.setPixel(n + x, y, Opaque(clBtnShadow));
+    // Inside the second cell only: what the offset moves past its edges is cut.
+    QPainter p(&strip);
+    p.setClipRect(n, 0, n, n);
+    DrawEtched(p, QPointF(n, 0), marked, s);
     return strip;
 }
 

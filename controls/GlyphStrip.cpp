@@ -1,8 +1,10 @@
 #include "controls/GlyphStrip.h"
 
 #include "platform/Color.h"
+#include "platform/Etched.h"
 
 #include <QHash>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -153,20 +155,20 @@ QImage TGlyphStrip::MakeDisabledGlyph(const QImage& strip, int size, int offset)
 
 QImage TGlyphStrip::EtchedCell(const QImage& cell, int offset)
 {
+    // The ink: every pixel of the cell that is not clear nor light.
+    QImage ink(cell.width(), cell.height(), QImage::Format_ARGB32);
+    ink.fill(Qt::transparent);
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x) {
+            const QRgb c = cell.pixel(x, y);
+            if (qAlpha(c) != 0 && qGray(c) < 192)
+                ink.setPixel(x, y, 0xFF000000);
+        }
     QImage etched(cell.width(), cell.height(), QImage::Format_ARGB32);
     etched.fill(Qt::transparent);
-    const QRgb hi = 0xFF000000 | (ToQColor(clBtnHighlight).rgb() & 0xFFFFFF);
-    const QRgb shadow = 0xFF000000 | (ToQColor(clBtnShadow).rgb() & 0xFFFFFF);
-    for (int pass = 0; pass < 2; ++pass)
-        for (int y = 0; y < cell.height(); ++y)
-            for (int x = 0; x < cell.width(); ++x) {
-                const QRgb c = cell.pixel(x, y);
-                if (qAlpha(c) == 0 || qGray(c) >= 192)
-                    continue;
-                const int d = pass == 0 ? offset : 0;
-                if (etched.valid(x + d, y + d))
-                    etched.setPixel(x + d, y + d, pass == 0 ? hi : shadow);
-            }
+    QPainter p(&etched);
+    DrawEtched(p, QPointF(0, 0), ink, offset);
+    p.end();
     return etched;
 }
 
