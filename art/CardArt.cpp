@@ -1,5 +1,7 @@
 #include "art/CardArt.h"
 
+#include "core/oracle/Deck.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QLinearGradient>
@@ -17,8 +19,6 @@
 
 namespace {
 
-constexpr int kSuitCount = 4;
-constexpr int kRankCount = 6;
 constexpr int kBackCount = 4;
 constexpr qreal kCentreX = kCardWidth / 2.0;
 constexpr qreal kCentreY = kCardHeight / 2.0;
@@ -533,8 +533,9 @@ void DrawCourt(QPainter& p, int suit, int rank)
 
 void PaintFace(QPainter& p, int card)
 {
-    const int suit = card / kRankCount;
-    const int rank = card % kRankCount;
+    const Card c = static_cast<Card>(card);
+    const int suit = static_cast<int>(SuitOf(c));
+    const int rank = RankOf(c);
     p.setPen(QPen(kBorder, 1));
     p.setBrush(kWhite);
     p.drawRoundedRect(QRectF(0.5, 0.5, kCardWidth - 1, kCardHeight - 1), 4, 4);
@@ -971,7 +972,7 @@ QPixmap Picture(PictureCache& cache, int which, qreal dpr, void (*paint)(QPainte
 
 QPixmap CardFacePicture(int card, qreal devicePixelRatio)
 {
-    if (card < 0 || card >= kSuitCount * kRankCount || !(devicePixelRatio > 0))
+    if (card < 0 || card >= kDeckSize || !(devicePixelRatio > 0))
         return {};
     return Picture(FaceCache(), card, devicePixelRatio, PaintFace);
 }
@@ -985,9 +986,12 @@ QPixmap CardBackPicture(int back, qreal devicePixelRatio)
 
 QString CardName(int card)
 {
-    static const char* const ranks[] = {"Otto", "Nove", "Dieci", "Fante", "Donna", "Re"};
-    static const char* const suits[] = {"Cuori", "Quadri", "Fiori", "Picche"};
-    if (card < 0 || card >= 24)
+    static const char* const ranks[kRankCount] = {"Otto", "Nove", "Dieci", "Fante", "Donna", "Re"};
+    if (card < 0 || card >= kDeckSize)
         return {};
-    return QStringLiteral("%1 di %2").arg(QLatin1String(ranks[card % 6]), QLatin1String(suits[card / 6]));
+    const Card c = static_cast<Card>(card);
+    const std::string_view suit = SuitName(SuitOf(c));
+    return QStringLiteral("%1 di %2")
+        .arg(QLatin1String(ranks[RankOf(c)]),
+             QLatin1String(suit.data(), static_cast<qsizetype>(suit.size())));
 }

@@ -8,13 +8,16 @@
 #include <random>
 #include <string_view>
 
-// A card of the 24-card deck: suit = card / 6, rank = card % 6 (eight to king).
+// A card of the 24-card deck: suit = card / kRankCount, rank = card % kRankCount (0 the eight
+// to 5 the king).
 using Card = std::uint8_t;
 using LineValue = std::uint8_t;
 // Sum of 2^i over the lines i of value 1, line 0 (the bottom one) the lowest bit.
 using HexagramIndex = std::uint8_t;
 
-inline constexpr int kDeckSize = 24;
+inline constexpr int kSuitCount = 4;
+inline constexpr int kRankCount = 6;
+inline constexpr int kDeckSize = kSuitCount * kRankCount;
 inline constexpr int kLineCount = 6;
 
 enum class Suit : std::uint8_t { Cuori = 0, Quadri = 1, Fiori = 2, Picche = 3 };
@@ -23,7 +26,13 @@ using Deck = std::array<Card, kDeckSize>;
 
 constexpr Suit SuitOf(Card card)
 {
-    return static_cast<Suit>(card / 6);
+    return static_cast<Suit>(card / kRankCount);
+}
+
+// 0 for the eight to 5 for the king.
+constexpr int RankOf(Card card)
+{
+    return card % kRankCount;
 }
 std::string_view SuitName(Suit suit);
 
