@@ -144,12 +144,13 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
     return out;
 }
 
-TShadeFace::TShadeFace(QWidget* parent) : QWidget(parent)
+TShadeFace::TShadeFace(QWidget* parent)
+    : QWidget(parent),
+      TShadeSurface({.borderColor = clRed, .borderLo = clBlack, .colorSteps = 16, .gradientStyle = gsSVert})
 {
     resize(88, 27);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_Hover, false);
-    m_ramp = PrepareGradient(gsSVert, 16, ShadeFaceColor, clSilver);
     InstallAccessibleControls();
 }
 
@@ -163,64 +164,16 @@ void TShadeFace::Changed()
     repaint();
 }
 
-void TShadeFace::GradientChanged()
-{
-    m_ramp = PrepareGradient(m_gradientStyle, m_colorSteps, m_colorFore, m_colorBack);
-    Changed();
-}
-
-namespace {
-
-// Stores a new value; false when it equals the old one, so that nothing else happens.
-template <class T>
-bool Assign(T& member, const T& value)
-{
-    if (member == value)
-        return false;
-    member = value;
-    return true;
-}
-
-} // namespace
-
 void TShadeFace::SetAccelColor(TColor value)
 {
-    if (!Assign(m_accelColor, value))
+    if (!StoreChanged(m_accelColor, value))
         return;
     Changed();
 }
 
 void TShadeFace::SetAnimate(bool value)
 {
-    if (!Assign(m_animate, value))
-        return;
-    Changed();
-}
-
-void TShadeFace::SetBorderColor(TColor value)
-{
-    if (!Assign(m_borderColor, value))
-        return;
-    Changed();
-}
-
-void TShadeFace::SetBorderHi(TColor value)
-{
-    if (!Assign(m_borderHi, value))
-        return;
-    Changed();
-}
-
-void TShadeFace::SetBorderLo(TColor value)
-{
-    if (!Assign(m_borderLo, value))
-        return;
-    Changed();
-}
-
-void TShadeFace::SetBorderKind(TBorderKind value)
-{
-    if (!Assign(m_borderKind, value))
+    if (!StoreChanged(m_animate, value))
         return;
     Changed();
 }
@@ -228,73 +181,36 @@ void TShadeFace::SetBorderKind(TBorderKind value)
 void TShadeFace::SetCaption(const QString& text)
 {
     const QString value = text.left(static_cast<qsizetype>(kShortStringMax));
-    if (!Assign(m_caption, value))
+    if (!StoreChanged(m_caption, value))
         return;
     NotifyAccessibleName(this);
     Changed();
 }
 
-void TShadeFace::SetColorBack(TColor value)
-{
-    if (!Assign(m_colorBack, value))
-        return;
-    GradientChanged();
-}
-
-void TShadeFace::SetColorFore(TColor value)
-{
-    if (!Assign(m_colorFore, value))
-        return;
-    GradientChanged();
-}
-
-void TShadeFace::SetColorSteps(std::int16_t value)
-{
-    if (!Assign(m_colorSteps, value))
-        return;
-    GradientChanged();
-}
-
-void TShadeFace::SetGradientStyle(TGradientStyle value)
-{
-    if (!Assign(m_gradientStyle, value))
-        return;
-    if (value != gsNone)
-        m_ramp = PrepareGradient(m_gradientStyle, m_colorSteps, m_colorFore, m_colorBack);
-    Changed();
-}
-
 void TShadeFace::SetLayout(TButtonLayout value)
 {
-    if (!Assign(m_layout, value))
+    if (!StoreChanged(m_layout, value))
         return;
     Changed();
 }
 
 void TShadeFace::SetMargin(std::int16_t value)
 {
-    if (!Assign(m_margin, value))
+    if (!StoreChanged(m_margin, value))
         return;
     Changed();
 }
 
 void TShadeFace::SetSpacing(std::int16_t value)
 {
-    if (!Assign(m_spacing, value))
+    if (!StoreChanged(m_spacing, value))
         return;
     Changed();
 }
 
 void TShadeFace::SetTextStyle(TTextStyle value)
 {
-    if (!Assign(m_textStyle, value))
-        return;
-    Changed();
-}
-
-void TShadeFace::SetColor(TColor value)
-{
-    if (!Assign(m_color, value))
+    if (!StoreChanged(m_textStyle, value))
         return;
     Changed();
 }

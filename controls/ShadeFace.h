@@ -2,6 +2,7 @@
 
 #include "controls/GlyphStrip.h"
 #include "controls/ShadePaint.h"
+#include "controls/ShadeSurface.h"
 #include "platform/Form.h"
 
 #include "platform/Accessible.h"
@@ -28,8 +29,13 @@ ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasG
 // The face the shaded button and the shaded speed button share: the gradient, the glyph
 // with up to four images, the caption and the one-pixel border. Every setter repaints at
 // once when its value changes.
-class TShadeFace : public QWidget, public DialogKeyControl, public AccessibleControl {
+class TShadeFace : public QWidget,
+                   public TShadeSurface<TShadeFace>,
+                   public DialogKeyControl,
+                   public AccessibleControl {
     Q_OBJECT
+    friend class TShadeSurface<TShadeFace>;
+
 public:
     explicit TShadeFace(QWidget* parent = nullptr);
 
@@ -37,22 +43,8 @@ public:
     void SetAccelColor(TColor value);
     bool Animate() const { return m_animate; }
     void SetAnimate(bool value);
-    TColor BorderColor() const { return m_borderColor; }
-    void SetBorderColor(TColor value);
-    TColor BorderHi() const { return m_borderHi; }
-    void SetBorderHi(TColor value);
-    TColor BorderLo() const { return m_borderLo; }
-    void SetBorderLo(TColor value);
-    TBorderKind BorderKind() const { return m_borderKind; }
-    void SetBorderKind(TBorderKind value);
     const QString& Caption() const { return m_caption; }
     void SetCaption(const QString& value); // cut to 255 characters
-    TColor ColorBack() const { return m_colorBack; }
-    void SetColorBack(TColor value);
-    TColor ColorFore() const { return m_colorFore; }
-    void SetColorFore(TColor value);
-    int ColorSteps() const { return m_colorSteps; }
-    void SetColorSteps(std::int16_t value);
     const QImage& Glyph() const { return m_glyph.Image(); }
     // With the sharper copies LoadGlyph keeps for the picture, when it is one of its own.
     void SetGlyph(const QImage& value);
@@ -61,8 +53,6 @@ public:
     void SetGlyph(const QImage& value, const QList<QImage>& sharper);
     // The device pixels per pixel of the sharper copies the face holds, smallest first.
     QList<int> GlyphScales() const;
-    TGradientStyle GradientStyle() const { return m_gradientStyle; }
-    void SetGradientStyle(TGradientStyle value);
     TButtonLayout Layout() const { return m_layout; }
     void SetLayout(TButtonLayout value);
     int Margin() const { return m_margin; }
@@ -74,14 +64,10 @@ public:
     TTextStyle TextStyle() const { return m_textStyle; }
     void SetTextStyle(TTextStyle value);
 
-    // The face colour without a gradient.
-    TColor Color() const { return m_color; }
-    void SetColor(TColor value);
     // The caption's colour, the font colour of the old windows.
     TColor FontColor() const;
     void SetFontColor(TColor value);
 
-    const GradientRamp& Ramp() const { return m_ramp; }
     // Where the face puts its glyph and caption at its present size.
     ButtonLayout CurrentLayout() const;
     TPoint GlyphPos() const { return m_glyphPos; }
@@ -133,7 +119,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
     void Changed();
-    void GradientChanged();
 
     bool m_pressed = false;
     bool m_mouseInside = false;
@@ -144,24 +129,14 @@ private:
 
     TColor m_accelColor = 0x0000FF;
     bool m_animate = false;
-    TColor m_borderColor = 0x0000FF;
-    TColor m_borderHi = 0xFFFFFF;
-    TColor m_borderLo = 0x000000;
-    TBorderKind m_borderKind = TBorderKind::bkHiLo;
     QString m_caption;
-    TColor m_colorBack = 0xC0C0C0;
-    TColor m_colorFore = ShadeFaceColor;
-    std::int16_t m_colorSteps = 16;
     TGlyphStrip m_glyph; // held as 32-bit RGB, its copies too
-    TGradientStyle m_gradientStyle = gsSVert;
     TButtonLayout m_layout = TButtonLayout::blGlyphLeft;
     std::int16_t m_margin = -1;
     int m_numGlyphs = 1;
     std::int16_t m_spacing = -1;
     TTextStyle m_textStyle = tsLowered;
-    TColor m_color = ShadeFaceColor;
 
-    GradientRamp m_ramp;
     TPoint m_glyphPos{2, 2};
     bool m_clickArmed = false;
 };

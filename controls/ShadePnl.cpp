@@ -5,24 +5,12 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 
-namespace {
-
-template <class T>
-bool Assign(T& member, const T& value)
-{
-    if (member == value)
-        return false;
-    member = value;
-    return true;
-}
-
-} // namespace
-
-TShadePanel::TShadePanel(QWidget* parent) : QWidget(parent)
+TShadePanel::TShadePanel(QWidget* parent)
+    : QWidget(parent),
+      TShadeSurface({.borderColor = clBlack, .borderLo = clGray, .colorSteps = 64, .gradientStyle = gsNone})
 {
     resize(160, 120);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_ramp = PrepareGradient(gsNone, 64, ShadeFaceColor, clSilver);
     InstallAccessibleControls();
 }
 
@@ -31,93 +19,30 @@ void TShadePanel::Changed()
     repaint();
 }
 
-void TShadePanel::GradientChanged()
-{
-    m_ramp = PrepareGradient(m_gradientStyle, m_colorSteps, m_colorFore, m_colorBack);
-    Changed();
-}
-
-void TShadePanel::SetColorBack(TColor value)
-{
-    if (Assign(m_colorBack, value))
-        GradientChanged();
-}
-
-void TShadePanel::SetBorderColor(TColor value)
-{
-    if (Assign(m_borderColor, value))
-        Changed();
-}
-
-void TShadePanel::SetBorderHi(TColor value)
-{
-    if (Assign(m_borderHi, value))
-        Changed();
-}
-
-void TShadePanel::SetBorderLo(TColor value)
-{
-    if (Assign(m_borderLo, value))
-        Changed();
-}
-
-void TShadePanel::SetBorderKind(TBorderKind value)
-{
-    if (Assign(m_borderKind, value))
-        Changed();
-}
-
 void TShadePanel::SetCaption(const QString& value)
 {
-    if (Assign(m_caption, value.left(static_cast<qsizetype>(kShortStringMax)))) {
+    if (StoreChanged(m_caption, value.left(static_cast<qsizetype>(kShortStringMax)))) {
         NotifyAccessibleName(this);
         Changed();
     }
 }
 
-void TShadePanel::SetColorSteps(std::int16_t value)
-{
-    if (Assign(m_colorSteps, value))
-        GradientChanged();
-}
-
-void TShadePanel::SetColorFore(TColor value)
-{
-    if (Assign(m_colorFore, value))
-        GradientChanged();
-}
-
-void TShadePanel::SetGradientStyle(TGradientStyle value)
-{
-    if (!Assign(m_gradientStyle, value))
-        return;
-    if (value != gsNone)
-        m_ramp = PrepareGradient(m_gradientStyle, m_colorSteps, m_colorFore, m_colorBack);
-    Changed();
-}
-
 void TShadePanel::SetTextStyle(TTextStyle value)
 {
-    if (Assign(m_textStyle, value))
+    if (StoreChanged(m_textStyle, value))
         Changed();
 }
 
 void TShadePanel::SetVAlignment(TVAlignment value)
 {
-    if (Assign(m_vAlignment, value))
+    if (StoreChanged(m_vAlignment, value))
         Changed();
 }
 
 void TShadePanel::SetAlignment(TAlignment value)
 {
-    if (Assign(m_alignment, value))
+    if (StoreChanged(m_alignment, value))
         update();
-}
-
-void TShadePanel::SetColor(TColor value)
-{
-    if (Assign(m_color, value))
-        Changed();
 }
 
 TColor TShadePanel::FontColor() const
