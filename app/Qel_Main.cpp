@@ -111,8 +111,8 @@ TShadeSpeed* TitleButton(QWidget* parent, const char* name, int left, const QStr
 
 } // namespace
 
-TfrmQel::TfrmQel(const QString& bookPath)
-    : m_bookPath(bookPath), m_clock([] { return QDateTime::currentDateTime(); })
+TfrmQel::TfrmQel(QString bookPath)
+    : m_bookPath(std::move(bookPath)), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setObjectName(QStringLiteral("frmQel"));
     // Its caption stays empty (a printout shows it while a job runs): a screen reader hears

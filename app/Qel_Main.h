@@ -34,7 +34,7 @@ class TfrmQel : public Form {
     Q_OBJECT
 public:
     // bookPath: where QEL.TXT is read from.
-    explicit TfrmQel(const QString& bookPath);
+    explicit TfrmQel(QString bookPath);
     ~TfrmQel() override;
 
     const QString& BookPath() const { return m_bookPath; }

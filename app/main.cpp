@@ -57,8 +57,10 @@ int main(int argc, char** argv)
                            QLatin1String(kPrinterSetupLibrary));
 #endif
     const std::string programDirectory = QFile::encodeName(ProgramDirectory()).toStdString();
+    // Read before the program starts any thread of its own.
+    const char* home = std::getenv("HOME");              // NOLINT(concurrency-mt-unsafe)
+    const char* dataHome = std::getenv("XDG_DATA_HOME"); // NOLINT(concurrency-mt-unsafe)
     CreateQelWindows(app, LocateProgramFiles(kLayout, programDirectory, kDataDirectory,
-                                             HomeFolder(std::getenv("HOME")).c_str(),
-                                             std::getenv("XDG_DATA_HOME")));
+                                             HomeFolder(home).c_str(), dataHome));
     return app.Run();
 }

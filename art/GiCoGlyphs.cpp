@@ -22,7 +22,8 @@ constexpr double kRim = 1.1;
 
 Part SignPart(int x, int y, int scale)
 {
-    const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
+    const double px = (x + 0.5) / scale;
+    const double py = (y + 0.5) / scale;
     const double d = std::hypot(px - kCentre, py - kCentre);
     if (d > kRadius)
         return Part::Ground;
@@ -40,7 +41,8 @@ Part SignPart(int x, int y, int scale)
 // The seed of each half inside the other: the half whose colour it takes, Ground for none.
 Part SeedOf(int x, int y, int scale)
 {
-    const double px = (x + 0.5) / scale, py = (y + 0.5) / scale;
+    const double px = (x + 0.5) / scale;
+    const double py = (y + 0.5) / scale;
     const double lobe = kRadius / 2;
     if (std::hypot(px - kCentre, py - (kCentre - lobe)) < 1.2)
         return Part::Left;
@@ -143,7 +145,8 @@ QImage TickGlyph(int scale)
 QImage CrossGlyph(int scale)
 {
     return ButtonStrip(scale, [](QPainter& p) {
-        QPainterPath down, up;
+        QPainterPath down;
+        QPainterPath up;
         down.moveTo(4.5, 4.5);
         down.lineTo(13.5, 13.5);
         up.moveTo(13.5, 4.5);

@@ -105,7 +105,7 @@ void TBitBtn::focusOutEvent(QFocusEvent* event)
     UpdateButtons();
 }
 
-void TBitBtn::paintEvent(QPaintEvent*)
+void TBitBtn::paintEvent(QPaintEvent* /*e*/)
 {
     TCanvas canvas(this);
     const int w = width();

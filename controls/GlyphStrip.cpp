@@ -10,7 +10,7 @@
 #include <cmath>
 #include <utility>
 
-TGlyphStrip::TGlyphStrip(const QImage& strip, const QList<QImage>& copies) : m_strip(strip)
+TGlyphStrip::TGlyphStrip(QImage strip, const QList<QImage>& copies) : m_strip(std::move(strip))
 {
     AddCopies(copies);
 }

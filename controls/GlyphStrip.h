@@ -26,7 +26,7 @@ public:
 
     TGlyphStrip() = default;
     // A strip and its copies, held as given; see AddCopies for the copies kept.
-    explicit TGlyphStrip(const QImage& strip, const QList<QImage>& copies = {});
+    explicit TGlyphStrip(QImage strip, const QList<QImage>& copies = {});
     // A strip drawn in code at each scale a screen asks for, once, when first asked.
     explicit TGlyphStrip(Painter painter);
 

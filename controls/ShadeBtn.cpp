@@ -173,7 +173,7 @@ void TShadeButton::MouseDown()
     TShadeFace::MouseDown();
 }
 
-void TShadeButton::paintEvent(QPaintEvent*)
+void TShadeButton::paintEvent(QPaintEvent* /*event*/)
 {
     TCanvas canvas(this, TRect::From(rect()));
     Paint(canvas);

@@ -44,7 +44,7 @@ public:
     bool Animate() const { return m_animate; }
     void SetAnimate(bool value);
     const QString& Caption() const { return m_caption; }
-    void SetCaption(const QString& value); // cut to 255 characters
+    void SetCaption(const QString& text); // cut to 255 characters
     const QImage& Glyph() const { return m_glyph.Image(); }
     // With the sharper copies LoadGlyph keeps for the picture, when it is one of its own.
     void SetGlyph(const QImage& value);

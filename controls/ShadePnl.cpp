@@ -109,13 +109,13 @@ void TShadePanel::Paint(TCanvas& canvas)
                         TRect::From(rect()));
 }
 
-void TShadePanel::paintEvent(QPaintEvent*)
+void TShadePanel::paintEvent(QPaintEvent* /*event*/)
 {
     TCanvas canvas(this, TRect::From(rect()));
     Paint(canvas);
 }
 
-void TShadePanel::resizeEvent(QResizeEvent*)
+void TShadePanel::resizeEvent(QResizeEvent* /*event*/)
 {
     m_offscreenImage = QImage(size(), QImage::Format_RGB32);
     m_imageReady = true;

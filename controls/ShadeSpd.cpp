@@ -102,7 +102,7 @@ void TShadeSpeed::Paint(TCanvas& canvas)
         canvas.DrawFocusRect({2, 2, width() - 2, height() - 2});
 }
 
-void TShadeSpeed::paintEvent(QPaintEvent*)
+void TShadeSpeed::paintEvent(QPaintEvent* /*event*/)
 {
     // The whole face is painted on every paint, so the bands keep their places whatever part
     // of the button is being repainted.

@@ -307,7 +307,7 @@ void TSpeedButton::Paint(TCanvas& canvas)
     }
 }
 
-void TSpeedButton::paintEvent(QPaintEvent*)
+void TSpeedButton::paintEvent(QPaintEvent* /*event*/)
 {
     TCanvas canvas(this);
     Paint(canvas);

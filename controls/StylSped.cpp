@@ -13,7 +13,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* /*event*/) override
     {
         QPainter p(this);
         p.fillRect(0, 0, 1, height(), ToQColor(clBtnShadow));

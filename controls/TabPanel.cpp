@@ -301,7 +301,7 @@ void TTabPanel::PaintTabStrip(TCanvas& c)
     }
 }
 
-void TTabPanel::paintEvent(QPaintEvent*)
+void TTabPanel::paintEvent(QPaintEvent* /*event*/)
 {
     TCanvas canvas(this);
     Paint(canvas);

@@ -82,7 +82,7 @@ protected:
 
 private:
     void PaintPageArea(TCanvas& canvas);
-    void PaintTabStrip(TCanvas& strip);
+    void PaintTabStrip(TCanvas& c);
     void InvalidateStrip();
     void AlignNotebook();
     void NotebookPageChanged();

@@ -42,11 +42,11 @@ public:
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return m_widget ? m_widget->window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_widget); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
+    QAccessibleInterface* child(int /*index*/) const override { return nullptr; }
     int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    void setText(QAccessible::Text, const QString&) override {}
+    int indexOfChild(const QAccessibleInterface* /*unused*/) const override { return -1; }
+    QAccessibleInterface* childAt(int /*x*/, int /*y*/) const override { return nullptr; }
+    void setText(QAccessible::Text /*t*/, const QString& /*text*/) override {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -84,7 +84,7 @@ public:
     }
 
     QStringList actionNames() const override { return {pressAction()}; }
-    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    QStringList keyBindingsForAction(const QString& /*actionName*/) const override { return {}; }
     void doAction(const QString& name) override
     {
         if (name == pressAction() && isValid() && m_widget->isEnabled())
@@ -169,7 +169,7 @@ public:
 
 protected:
     virtual int Items() const { return 0; }
-    virtual QAccessibleInterface* ItemAt(int) const { return nullptr; }
+    virtual QAccessibleInterface* ItemAt(int /*unused*/) const { return nullptr; }
 };
 
 class OwnControlInterface : public ShownChildrenInterface {
@@ -291,7 +291,7 @@ protected:
     }
 };
 
-QAccessibleInterface* OwnControlFactory(const QString&, QObject* object)
+QAccessibleInterface* OwnControlFactory(const QString& /*unused*/, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget)

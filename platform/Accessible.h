@@ -57,10 +57,10 @@ void NotifyAccessibleState(QObject* control);
 void NotifyAccessibleName(QObject* control);
 // The control's current item changed: the reader hears it chosen, and focused when the
 // control has the focus.
-void NotifyAccessibleCurrentItem(QWidget* control);
+void NotifyAccessibleCurrentItem(QWidget* widget);
 // The reader is told that an item of a focused control (one of its drawn items or a child of
 // it) has the focus.
-void NotifyAccessibleFocus(QWidget* control, QAccessibleInterface* item);
+void NotifyAccessibleFocus(QWidget* widget, QAccessibleInterface* item);
 
 // Says a short text to a screen reader, for a change that moves no focus (the cards dealt, a
 // reading saved). Qt 6.4 has no announcement event: the window's status note, a notification

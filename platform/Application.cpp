@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <signal.h>
+#include <csignal>
 
 namespace {
 

@@ -149,7 +149,7 @@ int TCanvas::TextWidth(const QString& text) const
     return QFontMetrics(m_font, m_device).horizontalAdvance(text);
 }
 
-int TCanvas::TextHeight(const QString&) const
+int TCanvas::TextHeight(const QString& /*unused*/) const
 {
     return QFontMetrics(m_font, m_device).height();
 }

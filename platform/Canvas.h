@@ -20,7 +20,7 @@ struct TRect {
     int Width() const { return Right - Left; }
     int Height() const { return Bottom - Top; }
     bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    QRect ToQRect() const { return QRect(Left, Top, Width(), Height()); }
+    QRect ToQRect() const { return {Left, Top, Width(), Height()}; }
     static TRect From(const QRect& r)
     {
         return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

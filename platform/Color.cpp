@@ -7,7 +7,7 @@
 
 QColor ToQColor(TColor color)
 {
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+    return {GetRValue(color), GetGValue(color), GetBValue(color)};
 }
 
 TColor FromQColor(const QColor& color)

@@ -222,19 +222,17 @@ int JobState(http_t* http, int jobId)
 
 // The default a user set for themselves, as every CUPS program takes it: the environment,
 // then their own lpoptions, then the machine's; empty when none is set.
-std::string UserDefault()
+std::string UserDefault(const CupsUserDefaultPlaces& places)
 {
-    for (const char* name : {"LPDEST", "PRINTER"}) {
-        const char* value = std::getenv(name);
+    for (const std::string& value : {places.lpdest, places.printer})
         // "lp" is the old default that shells set; CUPS ignores it too.
-        if (value && *value && std::string_view(value) != "lp")
+        if (!value.empty() && value != "lp")
             return value;
-    }
     std::vector<std::string> files;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        files.push_back(std::string(home) + "/.cups/lpoptions");
-    const char* root = std::getenv("CUPS_SERVERROOT");
-    files.push_back(std::string(root && *root ? root : "/etc/cups") + "/lpoptions");
+    if (!places.home.empty())
+        files.push_back(places.home + "/.cups/lpoptions");
+    files.push_back((places.serverRoot.empty() ? std::string("/etc/cups") : places.serverRoot) +
+                    "/lpoptions");
     for (const std::string& path : files) {
         std::ifstream file(path);
         std::string line;
@@ -302,6 +300,16 @@ CupsTask::CupsTask(CupsJobRequest request, std::function<void()> onEnd)
 {
     if (m_request.kind == CupsTaskKind::WatchJob)
         GiveUpWithin(kWatchTime);
+    // Read here, on the caller's thread: the environment is no thread's to read while another
+    // may change it.
+    if (m_request.kind == CupsTaskKind::LookUp && m_request.destination.empty()) {
+        const auto variable = [](const char* name) {
+            const char* value = std::getenv(name); // NOLINT(concurrency-mt-unsafe): see above
+            return std::string(value ? value : "");
+        };
+        m_userDefault = {variable("LPDEST"), variable("PRINTER"), variable("HOME"),
+                         variable("CUPS_SERVERROOT")};
+    }
     try {
         m_thread = std::thread([this] { Run(); });
     } catch (const std::system_error& error) {
@@ -487,7 +495,8 @@ CupsResult CupsTask::LookUp()
     if (!http)
         return Stopped(std::string("cannot reach the print server ") + Cups().cupsServer());
 
-    std::string destination = m_request.destination.empty() ? UserDefault() : m_request.destination;
+    std::string destination =
+        m_request.destination.empty() ? UserDefault(m_userDefault) : m_request.destination;
     if (destination.empty()) {
         ipp_t* request = NewRequest(IPP_OP_CUPS_GET_DEFAULT);
         AskFor(request, {"printer-name"});

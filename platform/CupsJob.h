@@ -48,6 +48,15 @@ struct CupsJobRequest {
     int jobId = 0; // CancelJob, WatchJob
 };
 
+// Where a user's own default queue is looked for, as the environment gave it when the task was
+// made.
+struct CupsUserDefaultPlaces {
+    std::string lpdest;
+    std::string printer;
+    std::string home;
+    std::string serverRoot;
+};
+
 // One conversation with CUPS on a thread of its own, so that a slow or stopped spooler never
 // holds the windows up: handing a document over (create the job, send it, finish it, check that
 // the server did not throw it away), cancelling a job, looking a destination up, or following a
@@ -104,6 +113,7 @@ private:
     static std::int64_t Now();
 
     CupsJobRequest m_request;
+    CupsUserDefaultPlaces m_userDefault;
     std::function<void()> m_onEnd;
     std::atomic<CupsResult> m_result{CupsResult::Running};
     std::atomic<int> m_jobId{0};

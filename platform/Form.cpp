@@ -30,9 +30,9 @@ QChar TypedChar(const QKeyEvent* e)
 {
     const int key = e->key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return QChar(static_cast<char16_t>('a' + (key - Qt::Key_A)));
+        return {static_cast<char16_t>('a' + (key - Qt::Key_A))};
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return QChar(static_cast<char16_t>('0' + (key - Qt::Key_0)));
+        return {static_cast<char16_t>('0' + (key - Qt::Key_0))};
     return e->text().size() == 1 ? e->text().at(0) : QChar();
 }
 

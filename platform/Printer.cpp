@@ -114,15 +114,15 @@ QPageSize PageSizeOf(const CupsPaper& paper)
 QPageLayout LayoutOf(const CupsPaper& paper)
 {
     const auto mm = [](int hundredths) { return hundredths > 0 ? hundredths / 100.0 : 0.0; };
-    return QPageLayout(PageSizeOf(paper), QPageLayout::Portrait,
-                       QMarginsF(mm(paper.left), mm(paper.top), mm(paper.right), mm(paper.bottom)),
-                       QPageLayout::Millimeter);
+    return {PageSizeOf(paper), QPageLayout::Portrait,
+            QMarginsF(mm(paper.left), mm(paper.top), mm(paper.right), mm(paper.bottom)),
+            QPageLayout::Millimeter};
 }
 
 // A file's job before any paper was chosen, and a queue's that does not say what it uses.
 QPageLayout DefaultLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+    return {QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
 }
 
 } // namespace
@@ -170,7 +170,7 @@ bool TPrinter::HandingOver() const
     return m_handover && !m_ended;
 }
 
-QString TPrinter::DocName() const
+QString TPrinter::DocName()
 {
     return QCoreApplication::applicationName();
 }
@@ -534,7 +534,7 @@ void TPrinter::TellIdle()
 std::shared_ptr<void> TPrinter::HoldEnd()
 {
     ++m_holds;
-    return std::shared_ptr<void>(static_cast<void*>(nullptr), [this](void*) { ReleaseHold(); });
+    return {static_cast<void*>(nullptr), [this](void*) { ReleaseHold(); }};
 }
 
 void TPrinter::ReleaseHold()

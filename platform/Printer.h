@@ -124,7 +124,7 @@ signals:
 private:
     bool ToFile() const { return m_choice.ToFile(); }
     // The name the spooler lists the jobs under.
-    QString DocName() const;
+    static QString DocName();
     // The queue the choice names; empty for the default one.
     QString ChosenQueue() const;
     void RunAbortCallback();
@@ -132,7 +132,7 @@ private:
     bool BeginQueueDoc(const QString& destination, const CupsPaper& paper);
     bool BeginFileDoc();
     // The running job's document, drawn into output on the given paper.
-    bool BeginPdf(QIODevice& output, const QPageLayout& layout);
+    bool BeginPdf(QIODevice& output, const QPageLayout& chosen);
     bool EndQueueDoc(bool ended);
     std::unique_ptr<CupsTask> StartTask(CupsJobRequest request, void (TPrinter::*ended)());
     // Where the next job goes and on what paper: the device's queue, or the default one.

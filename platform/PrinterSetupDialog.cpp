@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,7 @@ namespace {
 // right as it shows.
 class SetupLook : public QObject {
 public:
-    explicit SetupLook(const QString& file) : m_file(file) {}
+    explicit SetupLook(QString file) : m_file(std::move(file)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

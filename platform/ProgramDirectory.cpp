@@ -15,5 +15,5 @@ QString DirectoryOf(const QString& filePath)
 
 std::filesystem::path ToFsPath(const QString& path)
 {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+    return {QFile::encodeName(path).toStdString()};
 }

@@ -260,13 +260,11 @@ private:
         const double markTop = m_pageBottom - m_page.TextHeightMm(mark);
         if (Bottom(line) <= markTop)
             return false;
-        for (const BodyLine::Text& t : line.texts) {
+        return std::ranges::any_of(line.texts, [&](const BodyLine::Text& t) {
             SetFont(t.font);
             const double right = t.endsAtX ? t.x : std::min(m_pageRight, t.x + TextWidthMm(t.text));
-            if (right > markLeft - kMarkGap)
-                return true;
-        }
-        return false;
+            return right > markLeft - kMarkGap;
+        });
     }
 
     // The page's last lines are drawn only when the next one is known to fit, so that a page

@@ -31,7 +31,7 @@ TBackList::TBackList(TfrmOpz& window) : QWidget(&window), m_window(window)
     InstallAccessibleControls();
 }
 
-void TBackList::paintEvent(QPaintEvent*)
+void TBackList::paintEvent(QPaintEvent* /*event*/)
 {
     if (!m_keyFocus.Shown() || !hasFocus())
         return;
@@ -55,7 +55,7 @@ void TBackList::focusOutEvent(QFocusEvent* event)
     QWidget::focusOutEvent(event);
 }
 
-void TShapeFrame::paintEvent(QPaintEvent*)
+void TShapeFrame::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
     p.fillRect(rect(), ToQColor(clNavy));

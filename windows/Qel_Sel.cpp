@@ -177,7 +177,7 @@ QString FigureDescription(unsigned lines)
     // As the figure is read: from the bottom line up.
     QStringList words;
     for (int i = 0; i < 3; ++i)
-        words << ((lines & (1u << i)) ? QStringLiteral("intera") : QStringLiteral("spezzata"));
+        words << ((lines & (1U << i)) ? QStringLiteral("intera") : QStringLiteral("spezzata"));
     return QStringLiteral("Figura di tre linee, dal basso: ") + words.join(QStringLiteral(", "));
 }
 
@@ -204,7 +204,7 @@ QPixmap TrigramPicture(unsigned lines, qreal devicePixelRatio)
     };
     for (int i = 0; i < 3; ++i) {
         const int top = kTrigramHeight - kBar - i * (kBar + kGap);
-        if (lines & (1u << i)) {
+        if (lines & (1U << i)) {
             bar(0, top, kTrigramWidth);
         } else {
             bar(0, top, halfWidth);

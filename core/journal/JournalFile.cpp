@@ -53,7 +53,7 @@ ShortString GetText(std::span<const std::uint8_t, kJournalEntrySize> record, std
 {
     const std::size_t n = std::min<std::size_t>(record[offset], field);
     const auto* first = reinterpret_cast<const char*>(record.data() + offset + 1);
-    return ShortString(first, n);
+    return {first, n};
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -374,7 +374,8 @@ void RemoveStaleTemps(const JournalPlace& place)
         return;
     }
     ::rewinddir(dir.get());
-    while (const dirent* entry = ::readdir(dir.get())) {
+    // The stream is this call's own: no other thread reads it.
+    while (const dirent* entry = ::readdir(dir.get())) { // NOLINT(concurrency-mt-unsafe)
         const std::string_view name = entry->d_name;
         if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
             ::unlinkat(::dirfd(dir.get()), entry->d_name, 0);
@@ -697,7 +698,7 @@ std::optional<CivilDateTime> CivilFromSavedAt(double savedAt)
     if (!std::isfinite(savedAt) || savedAt < 1.0 || savedAt >= static_cast<double>(kLastDay + 1))
         return std::nullopt;
     const double whole = std::floor(savedAt);
-    std::int64_t day = static_cast<std::int64_t>(whole);
+    auto day = static_cast<std::int64_t>(whole);
     std::int64_t ms = std::llround((savedAt - whole) * static_cast<double>(kMsPerDay));
     // A fraction a hair below 1 rounds to the next midnight.
     if (ms >= kMsPerDay) {
