@@ -201,7 +201,18 @@ bool Usable(const QWidget* w, const QWidget* except)
     return w && w != except && w->isVisible();
 }
 
+QPointer<QWidget>& MainWindowSlot()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 } // namespace
+
+void SetMainWindow(QWidget* window)
+{
+    MainWindowSlot() = window;
+}
 
 QWidget* ModalOwner(const QWidget* except)
 {
@@ -213,38 +224,17 @@ QWidget* ModalOwner(const QWidget* except)
     // active yet: the next belongs to the one the first gives the activation back to.
     if (QWidget* due = ActivationDue(); Usable(due, except))
         return due;
+    // With no window active at all (the desktop has not told yet, or has given the activation
+    // elsewhere), it still belongs to the program's main window: unowned, the desktop places it
+    // anywhere and stacks it as a window of its own.
+    if (QWidget* main = MainWindowSlot(); Usable(main, except))
+        return main;
     return nullptr;
-}
-
-namespace {
-
-QPointer<QWidget>& MainWindowSlot()
-{
-    static QPointer<QWidget> window;
-    return window;
-}
-
-QWidget* MainWindowShown(const QWidget* except)
-{
-    QWidget* main = MainWindowSlot();
-    return Usable(main, except) ? main : nullptr;
-}
-
-} // namespace
-
-void SetMainWindow(QWidget* window)
-{
-    MainWindowSlot() = window;
 }
 
 int RunModal(QDialog& dialog)
 {
-    QPointer<QWidget> before = ModalOwner(&dialog);
-    // With no window active yet (the desktop has not told, or has given the activation
-    // elsewhere), a window still belongs to the program's main window: unowned, the desktop
-    // places it anywhere and stacks it as a window of its own.
-    if (!before)
-        before = MainWindowShown(&dialog);
+    const QPointer<QWidget> before = ModalOwner(&dialog);
     // A window with no parent is stacked over its owner and handed back to it by the window
     // manager only when it says whose it is.
     if (before && !dialog.parentWidget()) {

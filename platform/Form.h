@@ -20,14 +20,14 @@ enum ModalResult : int {
 
 enum class FormBorder { Dialog, Sizeable, None };
 
-// Runs a dialog modally; once it is gone, the window it belongs to is active again. It belongs
-// to the active window, else to the main window.
+// Runs a dialog modally; once it is gone, the window it belongs to (ModalOwner) is active again.
 int RunModal(QDialog& dialog);
-// The program's main window, which every window opened with none active belongs to.
+// The program's main window, which a window opened with none active belongs to.
 void SetMainWindow(QWidget* window);
 
 // The window a modal window opened now belongs to: the active one, else the modal one up,
-// else the one a modal window just closed is giving the activation back to; never except.
+// else the one a modal window just closed is giving the activation back to, else the main
+// window; never except.
 QWidget* ModalOwner(const QWidget* except = nullptr);
 
 // A control that takes part in its window's key routing. Every such control of a window is
