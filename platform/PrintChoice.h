@@ -12,12 +12,10 @@ struct TPrintChoice {
     QString queue;
     // A PDF file the jobs are written to instead of a queue; empty for a queue.
     QString file;
-    // The paper and margins chosen; until then a queue's job is laid out on the queue's own
-    // paper, and one for a file on A4.
-    bool layoutChosen = false;
+    // The paper and margins chosen, in full-page mode when the printer's margins are ignored;
+    // invalid until chosen, and a queue's job is then laid out on the queue's own paper, and one
+    // for a file on A4.
     QPageLayout layout;
-    // The whole sheet is drawn on, the printer's margins ignored.
-    bool fullPage = false;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     int copies = 1;
     bool collate = true;
@@ -28,4 +26,5 @@ struct TPrintChoice {
     int toPage = 0;
 
     bool ToFile() const { return !file.isEmpty(); }
+    bool LayoutChosen() const { return layout.isValid(); }
 };

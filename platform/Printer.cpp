@@ -344,7 +344,7 @@ bool TPrinter::BeginQueueDoc(const QString& destination, const CupsPaper& paper)
     // The paper chosen in the setup dialog, else the one the queue uses: a document on another
     // paper would be scaled onto it and lose its edges.
     QPageLayout layout;
-    if (m_choice.layoutChosen) {
+    if (m_choice.LayoutChosen()) {
         layout = m_choice.layout;
         m_media = layout.pageSize().key().toStdString();
     } else if (paper.Known()) {
@@ -365,8 +365,6 @@ bool TPrinter::BeginQueueDoc(const QString& destination, const CupsPaper& paper)
 bool TPrinter::BeginPdf(QIODevice& output, const QPageLayout& chosen)
 {
     QPageLayout layout = chosen;
-    if (m_choice.layoutChosen && m_choice.fullPage)
-        layout.setMode(QPageLayout::FullPageMode);
     layout.setOrientation(m_choice.orientation);
     m_render = std::make_unique<QPdfWriter>(&output);
     m_render->setResolution(kResolution);
@@ -407,7 +405,7 @@ bool TPrinter::BeginFileDoc()
     m_real = real;
     m_spoolFile = std::make_unique<QFile>(m_spool);
     if (!m_spoolFile->open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        !BeginPdf(*m_spoolFile, m_choice.layoutChosen ? m_choice.layout : DefaultLayout())) {
+        !BeginPdf(*m_spoolFile, m_choice.LayoutChosen() ? m_choice.layout : DefaultLayout())) {
         ForgetSpool(true);
         return false;
     }

@@ -80,9 +80,9 @@ void Apply(const TPrintChoice& choice, const TPrinterSetupHost& host, QPrinter& 
     } else if (!choice.queue.isEmpty()) {
         printer.setPrinterName(choice.queue);
     }
-    if (choice.layoutChosen) {
+    if (choice.LayoutChosen()) {
         printer.setPageLayout(choice.layout);
-        printer.setFullPage(choice.fullPage);
+        printer.setFullPage(choice.layout.mode() == QPageLayout::FullPageMode);
     } else if (host.paper.isValid() && !choice.ToFile() && printer.printerName() == host.paperQueue) {
         // Until the user chooses one, the paper the queue uses.
         printer.setPageSize(host.paper);
@@ -135,9 +135,8 @@ TPrintChoice ChoiceOf(const QPrinter& printer)
     } else {
         choice.queue = printer.printerName();
     }
-    choice.layoutChosen = true;
     choice.layout = printer.pageLayout();
-    choice.fullPage = printer.fullPage();
+    choice.layout.setMode(printer.fullPage() ? QPageLayout::FullPageMode : QPageLayout::StandardMode);
     choice.orientation = choice.layout.orientation();
     choice.copies = printer.copyCount();
     choice.collate = printer.collateCopies();

@@ -64,9 +64,8 @@ void PrintToPdf(TPrinter& printer, const QString& file)
     TPrintChoice& choice = printer.Choice();
     choice.queue.clear();
     choice.file = file;
-    choice.layoutChosen = true;
     choice.layout = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
-    choice.fullPage = true;
+    choice.layout.setMode(QPageLayout::FullPageMode);
 }
 
 QStringList PdfText::Words(int page) const
