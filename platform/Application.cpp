@@ -70,7 +70,7 @@ public:
 QtMessageHandler g_qtHandler = nullptr;
 QStringList* g_platformWords = nullptr;
 
-void WhileReachingTheScreen(QtMsgType type, const QMessageLogContext& context, const QString& message)
+void WhileReachingTheScreen(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message)
 {
     if (type != QtFatalMsg) {
         // Kept for the message below; passed on if the screen answers after all.
@@ -84,7 +84,6 @@ void WhileReachingTheScreen(QtMsgType type, const QMessageLogContext& context, c
     if (g_platformWords)
         for (const QString& word : *g_platformWords)
             std::fprintf(stderr, "  %s\n", qPrintable(word));
-    static_cast<void>(context);
     std::fflush(stderr);
     std::_Exit(1);
 }

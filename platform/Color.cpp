@@ -15,7 +15,9 @@ TColor FromQColor(const QColor& color)
     return RGB(color.red(), color.green(), color.blue());
 }
 
-QPalette ClassicPalette()
+namespace {
+
+QPalette MakeClassicPalette()
 {
     // The style's own palette, not the application's: that one is the desktop theme's.
     const QPalette standard = QApplication::style()->standardPalette();
@@ -35,4 +37,13 @@ QPalette ClassicPalette()
         p.setColor(g, QPalette::Base, ToQColor(clWindow));
     }
     return p;
+}
+
+} // namespace
+
+QPalette ClassicPalette()
+{
+    // Made once for the seven windows that start-up makes.
+    static const QPalette palette = MakeClassicPalette();
+    return palette;
 }
