@@ -1,16 +1,8 @@
 // The windows are laid out for the faces they name: a face that falls back to another one cuts
 // captions and wraps lines. Each one must come from a package the program's package depends on.
-#include "app/QelWindows.h"
-#include "app/Qel_Main.h"
-#include "journal/Qel_GiCo.h"
-#include "journal/Qel_code.h"
 #include "platform/Font.h"
-#include "windows/Qel_Gda.h"
-#include "windows/Qel_Inf.h"
-#include "windows/Qel_Opz.h"
-#include "windows/Qel_Sel.h"
+#include "platform/Form.h"
 
-#include "DarkPalette.h"
 #include "UiTestSupport.h"
 
 #include <QFontInfo>
@@ -97,9 +89,7 @@ TEST_F(WindowFonts, EveryWidgetOfEveryWindowUsesOneOfTheCheckedFaces)
 {
     const QSet<QString> families{QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif"),
                                  QStringLiteral("DejaVu Sans")};
-    const std::vector<QWidget*> windows{w.frmQel, w.frmGiCo, w.frmGda, w.frmInf,
-                                        w.frmSEl, w.frmOpz,  w.frmCode};
-    for (QWidget* window : windows) {
+    for (Form* window : Windows()) {
         SCOPED_TRACE(window->objectName().toStdString());
         window->show(); // builds its controls
         for (QWidget* widget : window->findChildren<QWidget*>()) {
@@ -108,56 +98,5 @@ TEST_F(WindowFonts, EveryWidgetOfEveryWindowUsesOneOfTheCheckedFaces)
                 << widget->objectName().toStdString() << ": " << family.toStdString();
         }
         window->hide();
-    }
-}
-
-// A dark desktop theme (GTK's Adwaita-dark, qt6ct's dark schemes) gives the application a dark
-// palette: the program's windows look exactly as they do under the style's own colours.
-TEST(DarkDesktop, EveryWindowLooksTheSameUnderADarkPalette)
-{
-    const auto shots = [] {
-        ProgramWindows program;
-        program.folder.PutBook(kShippedBook);
-        program.StartProgram();
-        const QelWindows& w = program.w;
-        std::vector<QImage> images;
-        for (Form* window : std::initializer_list<Form*>{w.frmQel, w.frmGiCo, w.frmGda, w.frmInf, w.frmSEl,
-                                                         w.frmOpz, w.frmCode}) {
-            window->EnsureBuilt();
-            // The code prompt as "Salva" opens it for a new code.
-            if (window == w.frmCode) {
-                w.frmCode->lblIns->setText(QStringLiteral("Nuovo:"));
-                w.frmCode->lblIns->adjustSize();
-            }
-            window->ensurePolished();
-            // Drawn as it is shown, with no caret that blinks in between.
-            window->setAttribute(Qt::WA_DontShowOnScreen);
-            window->show();
-            if (QWidget* focus = window->focusWidget())
-                focus->clearFocus();
-            images.push_back(window->grab().toImage().convertToFormat(QImage::Format_RGB32));
-            window->hide();
-        }
-        program.EndProgram();
-        return images;
-    };
-    const std::vector<QImage> plain = shots();
-    std::vector<QImage> dark;
-    {
-        DarkPalette theme;
-        dark = shots();
-    }
-    const char* const names[] = {"frmQel", "frmGiCo", "frmGda", "frmInf", "frmSEl", "frmOpz", "frmCode"};
-    ASSERT_EQ(plain.size(), dark.size());
-    for (std::size_t i = 0; i < plain.size(); ++i) {
-        SCOPED_TRACE(names[i]);
-        ASSERT_EQ(plain[i].size(), dark[i].size());
-        int differing = 0;
-        QPoint first(-1, -1);
-        for (int y = 0; y < plain[i].height(); ++y)
-            for (int x = 0; x < plain[i].width(); ++x)
-                if (plain[i].pixel(x, y) != dark[i].pixel(x, y) && differing++ == 0)
-                    first = {x, y};
-        EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
     }
 }

@@ -2,7 +2,13 @@
 
 #include "app/Qel_Main.h"
 #include "journal/JournalRunner.h"
+#include "journal/Qel_GiCo.h"
+#include "journal/Qel_code.h"
 #include "platform/Image.h"
+#include "windows/Qel_Gda.h"
+#include "windows/Qel_Inf.h"
+#include "windows/Qel_Opz.h"
+#include "windows/Qel_Sel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -92,6 +98,11 @@ void ProgramWindows::StartProgram(bool waitForJournal)
     main().SetRandom(cards);
     if (waitForJournal)
         WaitForJournal();
+}
+
+std::vector<Form*> ProgramWindows::Windows() const
+{
+    return {w.frmQel, w.frmGiCo, w.frmGda, w.frmInf, w.frmSEl, w.frmOpz, w.frmCode};
 }
 
 void ProgramWindows::WaitForJournal()

@@ -21,6 +21,8 @@
 #include <random>
 #include <vector>
 
+class Form;
+
 class QWidget;
 class TJournalRunner;
 
@@ -86,6 +88,8 @@ public:
 
     TfrmQel& main() const { return *w.frmQel; }
     TJournalRunner& runner() const { return *w.journal; }
+    // The seven windows, in the order start-up makes them.
+    std::vector<Form*> Windows() const;
     // Waits until the journal's operations have all ended.
     void WaitForJournal();
     // As "Salva" does it, with the main window's code prompt (for a script to answer): true when
