@@ -9,8 +9,7 @@ INSTALL_BUILD ?= build-release
 # for FUZZ_SECONDS in `make fuzz` and in `make test`.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# The suites run side by side, one test a core; the few that must run alone say so themselves
-# (RUN_SERIAL: the package builds, which take every core).
+# The tests of a suite run side by side, one test a core.
 JOBS ?= $(shell nproc)
 
 .PHONY: run test build deps clean install uninstall package
@@ -28,20 +27,40 @@ build: deps
 run: build
 	./$(BUILD)/qel
 
-# The check that needs no build comes first (the layer check reads what the compiler read, and
-# runs in the suites); every build of the test command treats a warning as an error.
+# The test command: the format check, then five suites side by side, each told apart in the
+# output once it ends (make -O). The window tests keep the processor first: the other builds,
+# the package's and the lint run at low priority (NICE), so that a test's timing is its own.
+# Every build of the test command treats a warning as an error.
+NICE ?= nice -n 10
 test: CMAKE_FLAGS += -DQEL_WERROR=ON
 test: deps
 	bash tools/check-format
-	$(MAKE) --no-print-directory build CMAKE_FLAGS="$(CMAKE_FLAGS)"
-	# The benchmarks are compiled too, so that they cannot fall behind the code they measure.
+	$(MAKE) --no-print-directory -j -O CMAKE_FLAGS="$(CMAKE_FLAGS)" test-build test-asan test-lint test-fuzz
+
+.PHONY: test-build test-asan test-lint test-fuzz configure
+configure:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+# The program's build and its suites, the package's included (their builds run at low priority).
+# The benchmarks are compiled too, so that they cannot fall behind the code they measure.
+test-build: configure
+	cmake --build $(BUILD)
 	cmake --build $(BUILD) --target bench
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	bash tools/lint $(BUILD)
+
+# The same suites on a build with the sanitizers; the package tests build a Release package of
+# their own, and run once, above.
+test-asan:
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DQEL_SANITIZE=ON
-	cmake --build $(ASAN_BUILD)
-	# The package tests build a Release package of their own: once, in the run above, is enough.
+	$(NICE) cmake --build $(ASAN_BUILD)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE package
+
+# The lint reads only the compile commands of the configured build.
+test-lint: configure
+	$(NICE) bash tools/lint $(BUILD)
+
+# The two fuzzers side by side, a core each.
+test-fuzz:
 	$(MAKE) --no-print-directory fuzz CMAKE_FLAGS="$(CMAKE_FLAGS)"
 
 install: deps
@@ -63,11 +82,15 @@ define run_fuzzer
 	    $(FUZZ_BUILD)/corpus/$(1) fuzz/regressions/$(1) fuzz/corpus/$(2)
 endef
 
-# The kept inputs once each, then every fuzzer for its time.
-fuzz: fuzz-build
+# The kept inputs once each, then every fuzzer for its time (side by side under make -j).
+.PHONY: fuzz-check fuzz-book fuzz-journal
+fuzz: fuzz-book fuzz-journal
+fuzz-check: fuzz-build
 	python3 tools/check-layers $(FUZZ_BUILD)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure
+fuzz-book: fuzz-check
 	$(call run_fuzzer,book_fuzzer,book,8192)
+fuzz-journal: fuzz-check
 	$(call run_fuzzer,journal_fuzzer,journal,1300)
 
 uninstall:

@@ -95,6 +95,11 @@ public:
     // While the returned hold lives (the user is asked whether to stop the job), the end of a
     // job is kept back, so that "Sì" can still take back a job that got to its queue meanwhile.
     [[nodiscard]] std::shared_ptr<void> HoldEnd();
+    // The running job's end, or the failure to prepare it, came while held and waits for the
+    // hold to go.
+    bool EndKept() const { return m_endKept || m_lookupKept; }
+    // A job handed over is still followed in its queue (JobFailedInQueue may yet come).
+    bool Following() const { return !m_watches.empty(); }
 
     // Valid while Printing(); the pen black, the brush clear, the font the canvas default.
     TCanvas& Canvas() { return *m_canvas; }

@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -677,6 +678,21 @@ TEST(JournalDelete, WhatACutOffRewriteLeftIsRemovedAndNeverRead)
     EXPECT_EQ(ReadAll(folder.Log()), kRecordB);
 }
 
+// The process has file open and sleeps between two tries of its lock: it tried and was refused.
+bool WaitsForTheLockOf(pid_t process, const fs::path& file)
+{
+    const fs::path proc = fs::path("/proc") / std::to_string(process);
+    std::ifstream call(proc / "syscall");
+    long number = -1;
+    if (!(call >> number) || (number != SYS_nanosleep && number != SYS_clock_nanosleep))
+        return false;
+    std::error_code error;
+    for (const fs::directory_entry& fd : fs::directory_iterator(proc / "fd", error))
+        if (fs::read_symlink(fd.path(), error) == file)
+            return true;
+    return false;
+}
+
 // The other copy of the program holds the journal for a moment: this one waits its turn.
 TEST(JournalLock, ASaveWaitsForAnotherCopysDeletionToEnd)
 {
@@ -690,7 +706,11 @@ TEST(JournalLock, ASaveWaitsForAnotherCopysDeletionToEnd)
         ::close(fd);
         ::_exit(AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::Written ? 0 : 1);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!WaitsForTheLockOf(child, fs::canonical(folder.Log())) &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(WaitsForTheLockOf(child, fs::canonical(folder.Log()))) << "the save never tried the lock";
     EXPECT_EQ(ReadAll(folder.Log()), kRecordA) << "nothing written while the lock is held";
     // The holder replaces the file, as a deletion does, and lets go: the waiting save must
     // land in the new file, not in the old one that no name leads to any more.

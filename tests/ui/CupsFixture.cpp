@@ -488,6 +488,23 @@ void PrivateCups::Resume()
         m_paused = false;
 }
 
+int PrivateCups::UnacceptedConnections() const
+{
+    // One line a socket: "Num RefCount Protocol Flags Type St Inode Path". A connection the
+    // listener has not accepted has the listener's path and no inode yet.
+    QFile table(QStringLiteral("/proc/net/unix"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray path = QFile::encodeName(Socket());
+    int waiting = 0;
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() == 8 && fields[7] == path && fields[6] == "0")
+            ++waiting;
+    }
+    return waiting;
+}
+
 bool PrivateCups::Reject()
 {
     return Run(QStringLiteral("cupsreject"), {m_queue});

@@ -34,6 +34,9 @@ public:
     // A slow spooler: the daemon stopped (SIGSTOP) and resumed (SIGCONT).
     void Pause();
     void Resume();
+    // The connections to the daemon's socket that it has not accepted: while it is paused, a
+    // request of the program's that got as far as the spooler.
+    int UnacceptedConnections() const;
     // The queue refuses new jobs (cupsreject) or takes them again (cupsaccept).
     bool Reject();
     bool Accept();

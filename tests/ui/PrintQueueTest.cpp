@@ -257,7 +257,7 @@ TEST_F(PrintQueue, ADriverlessPrinterReportsTheJobCompleted)
     EXPECT_EQ(text->pages, 2);
     EXPECT_TRUE(text->FindRun(QStringLiteral("Domanda per una stampante senza driver"), 0));
     // Followed to its end, the job leaves nothing to say.
-    QTest::qWait(1000);
+    EXPECT_TRUE(Until([&] { return !printer().Following(); }, kJobMsec));
     EXPECT_TRUE(noneExpected.Seen().empty()) << noneExpected.Text().toStdString();
 }
 
@@ -281,8 +281,9 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
     cups.Pause();
     main().mnuStampa->trigger();
     ASSERT_TRUE(printer().Printing());
-    QTest::qWait(500);
-    EXPECT_TRUE(printer().Printing()) << "the stopped spooler cannot have it yet";
+    ASSERT_TRUE(Until([&] { return cups.UnacceptedConnections() > 0; }, kJobMsec))
+        << "the job's request never got to the spooler";
+    EXPECT_TRUE(printer().Printing()) << "the stopped spooler cannot have answered";
     EXPECT_EQ(main().Caption(), kPrintingCaption);
 
     ModalScript yes{Press(QStringLiteral("Yes"))};
@@ -308,8 +309,8 @@ TEST_F(PrintQueue, SiWhileTheSpoolerIsStuckSendsNothingAndTheWindowGoesOn)
     cups.Resume();
     ASSERT_TRUE(Until([&] { return !printer().Printing(); }, kJobMsec));
     EXPECT_TRUE(main().Imposta->isEnabled()) << "back once nothing runs";
+    // Neither the program nor the spooler has anything left to do: a page to come has come.
     ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec)) << cups.LogTail().toStdString();
-    QTest::qWait(1000);
     EXPECT_TRUE(cups.OutputPdfs().isEmpty()) << "a page came out after Sì";
     for (const PrivateCups::Job& job : cups.Jobs())
         EXPECT_EQ(job.state, QStringLiteral("canceled")) << "job " << job.id;
@@ -345,10 +346,13 @@ TEST_F(PrintQueue, AJobWaitingForTheSpoolerLeavesNoFileBehind)
         return QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     };
     Finish(kAllMoving);
-    cups.Pause();
+    // The spooler stops as the job's pages are drawn: it was told where the job goes, and the
+    // job is drawn and handed over to a spooler that never answers.
+    printer().SetAbortCallback([&] { cups.Pause(); });
     main().mnuStampa->trigger();
-    ASSERT_TRUE(printer().Printing());
-    QTest::qWait(300);
+    ASSERT_TRUE(Until([&] { return printer().HandingOver(); }, kJobMsec)) << cups.LogTail().toStdString();
+    ASSERT_TRUE(Until([&] { return cups.UnacceptedConnections() > 0; }, kJobMsec))
+        << "the job never got to the spooler";
     EXPECT_EQ(leftInTemp(), QStringList()) << "while the job waits for the spooler";
 
     cups.Resume();
@@ -368,8 +372,9 @@ TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
     ASSERT_EQ(QProcess::execute(QStringLiteral("cupsdisable"), {cups.Queue()}), 0);
     // The question is open when the job reaches the queue: its end waits for the answer.
     ModalScript script{[&](QWidget* modal) {
-        EXPECT_TRUE(Until([&] { return cups.Jobs().size() == 1; }, kJobMsec));
-        QTest::qWait(1500);
+        // The job got to its queue, and the program heard so, while the user is asked.
+        EXPECT_TRUE(Until([&] { return printer().EndKept(); }, kJobMsec)) << cups.LogTail().toStdString();
+        EXPECT_EQ(cups.Jobs().size(), 1U);
         EXPECT_EQ(main().Caption(), kPrintingCaption) << "the end is held while the user is asked";
         Press(QStringLiteral("Yes"))(modal);
     }};
@@ -381,7 +386,6 @@ TEST_F(PrintQueue, SiAfterTheJobGotToItsQueueCancelsItThere)
     EXPECT_EQ(cups.Jobs().front().state, QStringLiteral("canceled"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("cupsenable"), {cups.Queue()}), 0);
     ASSERT_TRUE(cups.WaitUntilIdle(kJobMsec));
-    QTest::qWait(1000);
     EXPECT_TRUE(cups.OutputPdfs().isEmpty());
 }
 
@@ -392,7 +396,8 @@ TEST_F(PrintQueue, SiWhileTheQueueTurnsOutMissingEndsTheJobQuietly)
     Finish(kAllMoving);
     ASSERT_TRUE(cups.RemoveQueue());
     ModalScript script{[&](QWidget* modal) {
-        QTest::qWait(1500);
+        EXPECT_TRUE(Until([&] { return printer().EndKept(); }, kJobMsec))
+            << "the missing queue is learnt while the user is asked";
         Press(QStringLiteral("Yes"))(modal);
     }};
     main().mnuStampa->trigger();
@@ -400,7 +405,8 @@ TEST_F(PrintQueue, SiWhileTheQueueTurnsOutMissingEndsTheJobQuietly)
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(script.Text(), QStringLiteral("Interrompere la Stampa.."));
     EXPECT_TRUE(Until([&] { return !printer().Printing(); }, 5000));
-    QTest::qWait(300);
+    // What the job's end still had to run (it runs queued) has run.
+    QCoreApplication::processEvents();
     EXPECT_EQ(script.Seen().size(), 1U) << "no message after the job was stopped";
     EXPECT_EQ(main().Caption(), QString());
     EXPECT_TRUE(main().mnuStampa->isEnabled());
@@ -432,7 +438,8 @@ TEST(PrintKilled, AJobKilledOnItsWayLeavesNoCopyOfTheQuestion)
     // The peer stopped the spooler once it knew the queue: a fixture that resumes it is needed.
     cups.Pause();
     EXPECT_EQ(said.trimmed(), QByteArray("handing over")) << peer.readAllStandardError().toStdString();
-    QTest::qWait(300);
+    // Killed while its job waits at the spooler, which has not taken the connection.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cups.UnacceptedConnections() > 0; }, kJobMsec));
     peer.kill();
     ASSERT_TRUE(peer.waitForFinished(10000));
     EXPECT_EQ(peer.exitStatus(), QProcess::CrashExit);
@@ -511,6 +518,24 @@ public:
     FullServer(const FullServer&) = delete;
     FullServer& operator=(const FullServer&) = delete;
 
+    // The connections to it being opened (SYN sent and unanswered), the fixture's own included.
+    int Connecting() const
+    {
+        // "sl local_address rem_address st ...", addresses as hex "ADDR:PORT", st 02 SYN_SENT.
+        QFile table(QStringLiteral("/proc/net/tcp"));
+        if (m_port == 0 || !table.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray to =
+            QByteArray("0100007F:") + QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0');
+        int opening = 0;
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields[2] == to && fields[3] == "02")
+                ++opening;
+        }
+        return opening;
+    }
+
     // As CUPS_SERVER takes it; empty when the server could not be made.
     QByteArray Server() const
     {
@@ -537,8 +562,10 @@ TEST(PrinterExit, AConnectionThatNeverOpensEndsByTheDeadline)
         printer.Canvas().TextOut(100, 100, QStringLiteral("una pagina"));
         // The job's connection goes to the full server; the fixture gives its own back as it ends.
         qputenv("CUPS_SERVER", full.Server());
+        const int others = full.Connecting();
         ASSERT_TRUE(printer.EndDoc()) << printer.LastError().toStdString();
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return full.Connecting() > others; }, kJobMsec))
+            << "the job's connection was never tried";
         ASSERT_TRUE(printer.HandingOver()) << "the connection is still being opened";
         clock.start();
     }
