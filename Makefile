@@ -1,6 +1,7 @@
 # Qel: `make run` builds and starts the program, `make test` builds and runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+LINT_BUILD ?= build-lint
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug
 # Installs go to a folder the user owns: the journal is written beside the program.
 PREFIX     ?= $(HOME)/.local
@@ -37,13 +38,12 @@ test: deps
 	bash tools/check-format
 	$(MAKE) --no-print-directory -j -O CMAKE_FLAGS="$(CMAKE_FLAGS)" test-build test-asan test-lint test-fuzz
 
-.PHONY: test-build test-asan test-lint test-fuzz configure
-configure:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+.PHONY: test-build test-asan test-lint test-fuzz
 
 # The program's build and its suites, the package's included (their builds run at low priority).
 # The benchmarks are compiled too, so that they cannot fall behind the code they measure.
-test-build: configure
+test-build:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)
 	cmake --build $(BUILD) --target bench
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -55,9 +55,11 @@ test-asan:
 	$(NICE) cmake --build $(ASAN_BUILD)
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS) -LE package
 
-# The lint reads only the compile commands of the configured build.
-test-lint: configure
-	$(NICE) bash tools/lint $(BUILD)
+# The lint reads the compile commands of a folder of its own, configured and never built,
+# without the precompiled headers, which its compiler cannot read.
+test-lint:
+	cmake -S . -B $(LINT_BUILD) $(CMAKE_FLAGS) -DQEL_PCH=OFF
+	$(NICE) bash tools/lint $(LINT_BUILD)
 
 # The two fuzzers side by side, a core each.
 test-fuzz:
@@ -105,7 +107,7 @@ package: deps
 	deb=$$(bash tools/build-package $(abspath $(PACKAGE_BUILD))) && cp "$$deb" . && echo "Built $$(basename "$$deb")"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD) $(PACKAGE_BUILD) qel_*.deb
+	rm -rf $(BUILD) $(ASAN_BUILD) $(LINT_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD) $(PACKAGE_BUILD) qel_*.deb
 
 # Benchmarks: a Release build of their own, each figure against its baseline in one run;
 # `make bench BENCH_ROUNDS=31` measures longer. Start-up is measured on the offscreen platform

@@ -1,5 +1,6 @@
 #include "controls/BitBtn.h"
 
+#include "controls/ButtonLayout.h"
 #include "controls/ShadePaint.h"
 #include "platform/Canvas.h"
 
@@ -147,18 +148,18 @@ void TBitBtn::paintEvent(QPaintEvent* /*e*/)
     const PrefixedText caption = ReadPrefixes(text());
     const int tw = caption.text.isEmpty() ? 0 : canvas.TextWidth(caption.text);
     const int th = caption.text.isEmpty() ? 0 : canvas.TextHeight(caption.text);
-    const int spacing = gw > 0 && tw > 0 ? 4 : 0;
+    const ButtonLayout at =
+        CalcLayout(w, h, tw > 0, tw, th, gw > 0, gw, m_glyphSize, TButtonLayout::blGlyphLeft, -1, 4, 0);
     const int shift = pressed ? 1 : 0;
-    int x = (w - gw - spacing - tw) / 2 + shift;
     if (gw > 0) {
         const int cell = isEnabled() ? 0 : 1;
         // Drawn in code with its transparency, the strip's cells are taken as they are.
         const int side = m_glyphSize * scale;
         const QImage image = strip.copy(TGlyphStrip::CellRect(cell, {side, side}));
-        canvas.Draw(x, (h - m_glyphSize) / 2 + shift, image);
-        x += gw + spacing;
+        canvas.Draw(at.GlyphPos.X + shift, at.GlyphPos.Y + shift, image);
     }
-    TRect textRect{x, (h - th) / 2 + shift, x + tw, (h - th) / 2 + shift + th};
+    const TPoint p = at.CaptionPos;
+    TRect textRect{p.X + shift, p.Y + shift, p.X + shift + tw, p.Y + shift + th};
     if (tw > 0)
         DrawButtonCaption(canvas, text(), textRect, isEnabled(), clWindowText);
     if (hasFocus()) {

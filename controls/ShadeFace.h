@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ButtonLayout.h"
 #include "controls/GlyphStrip.h"
 #include "controls/ShadePaint.h"
 #include "controls/ShadeSurface.h"
@@ -12,19 +13,6 @@
 #include <QWidget>
 
 #include <cstdint>
-
-// Where a button face puts its glyph and caption.
-struct ButtonLayout {
-    TPoint GlyphPos{2, 2};
-    TPoint CaptionPos; // top left corner of a plain caption
-    TRect CaptionRect; // where DrawText places a raised or lowered caption
-    unsigned Flags = DT_SINGLELINE;
-};
-
-// The placement of a glyph (gw x gh, ignored without one) and a caption (tw x th, ignored
-// without one) on a w x h face; margin and spacing below 0 centre or spread.
-ButtonLayout CalcLayout(int w, int h, bool hasCaption, int tw, int th, bool hasGlyph, int gw, int gh,
-                        TButtonLayout layout, int margin, int spacing);
 
 // The face the shaded button and the shaded speed button share: the gradient, the glyph
 // with up to four images, the caption and the one-pixel border. Every setter repaints at

@@ -1,5 +1,6 @@
 #include "controls/SpeedButton.h"
 
+#include "controls/ButtonLayout.h"
 #include "controls/ShadePaint.h"
 
 #include <QKeyEvent>
@@ -7,50 +8,6 @@
 #include <QPaintEvent>
 
 #include <algorithm>
-
-namespace {
-
-struct Placement {
-    TPoint glyph;
-    TPoint text;
-};
-
-// Glyph (gw x gh) and caption (tw x th) on a w x h face; an absent part has size 0.
-Placement Place(int w, int h, int gw, int gh, int tw, int th, TButtonLayout layout, int margin, int spacing)
-{
-    const bool across = layout == TButtonLayout::blGlyphLeft || layout == TButtonLayout::blGlyphRight;
-    const int room = across ? w : h;
-    const int ga = across ? gw : gh;
-    const int ta = across ? tw : th;
-    const bool both = ga > 0 && ta > 0;
-    int m = margin;
-    int s = both ? spacing : 0;
-    if (m < 0) {
-        if (s < 0)
-            m = s = (room - ga - ta) / 3;
-        else
-            m = (room - ga - s - ta) / 2;
-    } else if (s < 0) {
-        s = (room - m - ga - ta) / 2;
-    }
-    int glyphAlong = m;
-    int textAlong = m + ga + s;
-    if (layout == TButtonLayout::blGlyphRight || layout == TButtonLayout::blGlyphBottom) {
-        glyphAlong = room - m - ga;
-        textAlong = glyphAlong - s - ta;
-    }
-    Placement out;
-    if (across) {
-        out.glyph = {glyphAlong, (h - gh) / 2};
-        out.text = {textAlong, (h - th) / 2};
-    } else {
-        out.glyph = {(w - gw) / 2, glyphAlong};
-        out.text = {(w - tw) / 2, textAlong};
-    }
-    return out;
-}
-
-} // namespace
 
 TSpeedButton::TSpeedButton(QWidget* parent) : QWidget(parent)
 {
@@ -295,14 +252,16 @@ void TSpeedButton::Paint(TCanvas& canvas)
     const bool hasCaption = !text.text.isEmpty();
     const int tw = hasCaption ? canvas.TextWidth(text.text) : 0;
     const int th = hasCaption ? canvas.TextHeight(text.text) : 0;
-    const Placement at =
-        Place(w, h, glyphSize.width(), glyphSize.height(), tw, th, m_layout, m_margin, m_spacing);
+    // As the shaded buttons place theirs, without their border's inset.
+    const ButtonLayout at = CalcLayout(w, h, hasCaption, tw, th, !glyph.isNull(), glyphSize.width(),
+                                       glyphSize.height(), m_layout, m_margin, m_spacing, 0);
     // A pressed face moves its content a pixel down and to the right.
     const int shift = sunken ? 1 : 0;
     if (!glyph.isNull())
-        canvas.Draw(at.glyph.X + shift, at.glyph.Y + shift, glyph);
+        canvas.Draw(at.GlyphPos.X + shift, at.GlyphPos.Y + shift, glyph);
     if (hasCaption) {
-        const TRect r{at.text.X + shift, at.text.Y + shift, at.text.X + shift + tw, at.text.Y + shift + th};
+        const TPoint p = at.CaptionPos;
+        const TRect r{p.X + shift, p.Y + shift, p.X + shift + tw, p.Y + shift + th};
         DrawButtonCaption(canvas, m_caption, r, state != bsDisabled, m_fontColor);
     }
 }

@@ -706,11 +706,13 @@ TEST(JournalLock, ASaveWaitsForAnotherCopysDeletionToEnd)
         ::close(fd);
         ::_exit(AppendJournalEntry(folder.Log(), EntryA()) == JournalWriteStatus::Written ? 0 : 1);
     }
+    // Seen once between two of its tries: it tries again at once, so it is not asked twice.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!WaitsForTheLockOf(child, fs::canonical(folder.Log())) &&
+    bool waiting = false;
+    while (!(waiting = WaitsForTheLockOf(child, fs::canonical(folder.Log()))) &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(WaitsForTheLockOf(child, fs::canonical(folder.Log()))) << "the save never tried the lock";
+    EXPECT_TRUE(waiting) << "the save never tried the lock";
     EXPECT_EQ(ReadAll(folder.Log()), kRecordA) << "nothing written while the lock is held";
     // The holder replaces the file, as a deletion does, and lets go: the waiting save must
     // land in the new file, not in the old one that no name leads to any more.
