@@ -416,7 +416,7 @@ bool TPrinter::EndDoc()
 {
     if (!m_canvas)
         return false;
-    RunAbortCallback();
+    RunPageClosedHook();
     bool ended = m_canvas->Painter().end();
     m_canvas.reset();
     if (m_document)
@@ -549,7 +549,7 @@ bool TPrinter::NewPage()
 {
     if (!m_canvas)
         return false;
-    RunAbortCallback();
+    RunPageClosedHook();
     return m_render->newPage();
 }
 
@@ -608,10 +608,10 @@ int TPrinter::GetDeviceCaps(DeviceCap cap) const
     return 0;
 }
 
-void TPrinter::RunAbortCallback()
+void TPrinter::RunPageClosedHook()
 {
-    if (m_abortCallback)
-        m_abortCallback();
+    if (m_pageClosed)
+        m_pageClosed();
 }
 
 void TPrinter::ForgetSpool(bool remove)

@@ -107,8 +107,9 @@ public:
     // The printable area in device pixels and the device pixels per inch.
     int GetDeviceCaps(DeviceCap cap) const;
 
-    // Runs as each page is closed (in NewPage and EndDoc); nothing by default.
-    void SetAbortCallback(std::function<void()> callback) { m_abortCallback = std::move(callback); }
+    // Runs as each page is closed (in NewPage and EndDoc), on the caller's thread; nothing by
+    // default. What a test does between a job's pages (stop it, stop its spooler) goes here.
+    void SetPageClosedHook(std::function<void()> hook) { m_pageClosed = std::move(hook); }
 
     // The print system's word on the last job that failed, for the curious; never shown.
     const QString& LastError() const { return m_lastError; }
@@ -132,7 +133,7 @@ private:
     static QString DocName();
     // The queue the choice names; empty for the default one.
     QString ChosenQueue() const;
-    void RunAbortCallback();
+    void RunPageClosedHook();
     void ForgetSpool(bool remove);
     bool BeginQueueDoc(const QString& destination, const CupsPaper& paper);
     bool BeginFileDoc();
@@ -175,7 +176,7 @@ private:
     bool m_endKept = false;    // a handover ended while the end was held back
     bool m_lookupKept = false; // so did the preparation
     int m_holds = 0;
-    std::function<void()> m_abortCallback;
+    std::function<void()> m_pageClosed;
     QString m_real; // the file it stands for
     QString m_spool;
     std::unique_ptr<QFile> m_spoolFile;  // a file's job, as m_render draws it

@@ -348,7 +348,7 @@ TEST_F(PrintQueue, AJobWaitingForTheSpoolerLeavesNoFileBehind)
     Finish(kAllMoving);
     // The spooler stops as the job's pages are drawn: it was told where the job goes, and the
     // job is drawn and handed over to a spooler that never answers.
-    printer().SetAbortCallback([&] { cups.Pause(); });
+    printer().SetPageClosedHook([&] { cups.Pause(); });
     main().mnuStampa->trigger();
     ASSERT_TRUE(Until([&] { return printer().HandingOver(); }, kJobMsec)) << cups.LogTail().toStdString();
     ASSERT_TRUE(Until([&] { return cups.UnacceptedConnections() > 0; }, kJobMsec))

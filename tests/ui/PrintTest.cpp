@@ -611,7 +611,7 @@ TEST_F(MainPrint, StampaPrintsTheReadingOnScreenToTheChosenFile)
 
     QString captionDuring;
     int handOvers = 0;
-    printer().SetAbortCallback([&] {
+    printer().SetPageClosedHook([&] {
         ++handOvers;
         captionDuring = main().Caption();
         // A second print command while the pages go out does nothing.
@@ -659,7 +659,7 @@ TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
     Finish(kMoving);
 
     // No: the job goes on and so does the program.
-    printer().SetAbortCallback([&] {
+    printer().SetPageClosedHook([&] {
         ModalScript seen{Press(QStringLiteral("No"))};
         QTest::keyClick(&main(), Qt::Key_Escape);
         EXPECT_TRUE(seen.Done());
@@ -675,7 +675,7 @@ TEST_F(MainPrint, EscDuringAJobOffersToStopIt)
 
     // Yes: the job is dropped, the program goes on. The pending Esc is handled by the
     // printer's own wait, as a user's would be.
-    printer().SetAbortCallback([] { QCoreApplication::processEvents(); });
+    printer().SetPageClosedHook([] { QCoreApplication::processEvents(); });
     QTimer::singleShot(0, &main(), [this] { QTest::keyClick(&main(), Qt::Key_Escape); });
     ModalScript yes{Press(QStringLiteral("Yes"))};
     main().mnuStampa->trigger();
