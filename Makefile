@@ -28,7 +28,7 @@ build: deps
 run: build
 	./$(BUILD)/qel
 
-# The test command: the format check, then five suites side by side, each told apart in the
+# The test command: the format check, then four suites side by side, each told apart in the
 # output once it ends (make -O). The window tests keep the processor first: the other builds,
 # the package's and the lint run at low priority (NICE), so that a test's timing is its own.
 # Every build of the test command treats a warning as an error.
