@@ -104,7 +104,7 @@ uninstall:
 PACKAGE_BUILD ?= build-package
 package: deps
 	@rm -f qel_*.deb
-	deb=$$(bash tools/build-package $(abspath $(PACKAGE_BUILD))) && cp "$$deb" . && echo "Built $$(basename "$$deb")"
+	deb=$$(bash tools/build-package $(abspath $(PACKAGE_BUILD)) $(CURDIR)) && echo "Built $$(basename "$$deb")"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(LINT_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(INSTALL_BUILD) $(PACKAGE_BUILD) qel_*.deb

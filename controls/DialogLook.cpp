@@ -1,7 +1,6 @@
 #include "controls/DialogLook.h"
-#include "controls/ShadePaint.h"
 
-#include "controls/ShadeBtn.h"
+#include "controls/ShadePaint.h"
 
 TShadeButton* DialogButton(QWidget* parent, const char* name, const QRect& place, TBitBtnKind kind,
                            const QString& caption)

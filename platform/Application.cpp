@@ -67,7 +67,6 @@ public:
 
 // While the window system is being reached: Qt ends the program with a fatal message (and a
 // core dump) when none answers, which a user should get as a sentence and an exit code.
-QtMessageHandler g_qtHandler = nullptr;
 QStringList* g_platformWords = nullptr;
 
 void WhileReachingTheScreen(QtMsgType type, const QMessageLogContext& /*context*/, const QString& message)
@@ -95,9 +94,9 @@ Application::Application(int& argc, char** argv)
     if (!QCoreApplication::instance()) {
         QStringList platformWords;
         g_platformWords = &platformWords;
-        g_qtHandler = qInstallMessageHandler(WhileReachingTheScreen);
+        const QtMessageHandler qtHandler = qInstallMessageHandler(WhileReachingTheScreen);
         m_app = std::make_unique<QApplication>(argc, argv);
-        qInstallMessageHandler(g_qtHandler);
+        qInstallMessageHandler(qtHandler);
         g_platformWords = nullptr;
         for (const QString& word : platformWords)
             qWarning("%s", qPrintable(word));

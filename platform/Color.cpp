@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
-#include <QWidget>
 
 QColor ToQColor(TColor color)
 {

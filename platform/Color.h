@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class QPalette;
-class QWidget;
 
 // A colour as the windows store it: $00BBGGRR.
 using TColor = std::uint32_t;

@@ -382,8 +382,7 @@ bool TPrinter::BeginPdf(QIODevice& output, const QPageLayout& chosen)
 bool TPrinter::BeginFileDoc()
 {
     const QString target = m_choice.file;
-    // With nowhere to print to, Qt's engine fails to begin and then refuses every later
-    // setting, the choice of a file included: ask it nothing.
+    // No file chosen: nothing to print to.
     if (target.isEmpty())
         return false;
     // The file the name stands for, checked as the job starts: a link planted since the name was

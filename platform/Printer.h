@@ -141,7 +141,7 @@ private:
     bool BeginPdf(QIODevice& output, const QPageLayout& chosen);
     bool EndQueueDoc(bool ended);
     std::unique_ptr<CupsTask> StartTask(CupsJobRequest request, void (TPrinter::*ended)());
-    // Where the next job goes and on what paper: the device's queue, or the default one.
+    // Where the next job goes and on what paper: the chosen queue, or the default one.
     CupsJobRequest LookUpRequest() const;
     // An ended task of a job the user stopped goes, and true; false while no job was stopped.
     bool WoundDown(std::unique_ptr<CupsTask>& task);

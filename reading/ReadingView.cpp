@@ -26,25 +26,20 @@ SignViewLook MainWindowLook()
     return look;
 }
 
-TShadeSpeed* Shaded(QWidget* button)
-{
-    return qobject_cast<TShadeSpeed*>(button);
-}
-
 } // namespace
 
 TReadingView::TReadingView(QWidget* pnlR, const TextBook& book, TextBlock& block, const Reading& reading)
     : TSignView(pnlR, book, block, MainWindowLook()), m_reading(reading)
 {
-    hbSegno = Shaded(signButtons[0]);
-    hbMuta = Shaded(signButtons[1]);
-    hbS_Sen = Shaded(segnoTexts[0]);
-    hbS_Imm = Shaded(segnoTexts[1]);
-    hbSem = Shaded(segnoTexts[2]);
-    hbM_Sen = Shaded(mutaTexts[0]);
-    hbM_Imm = Shaded(mutaTexts[1]);
+    hbSegno = qobject_cast<TShadeSpeed*>(signButtons[0]);
+    hbMuta = qobject_cast<TShadeSpeed*>(signButtons[1]);
+    hbS_Sen = qobject_cast<TShadeSpeed*>(segnoTexts[0]);
+    hbS_Imm = qobject_cast<TShadeSpeed*>(segnoTexts[1]);
+    hbSem = qobject_cast<TShadeSpeed*>(segnoTexts[2]);
+    hbM_Sen = qobject_cast<TShadeSpeed*>(mutaTexts[0]);
+    hbM_Imm = qobject_cast<TShadeSpeed*>(mutaTexts[1]);
     for (std::size_t i = 0; i < hsSeme.size(); ++i)
-        hsSeme[i] = Shaded(positions[i]);
+        hsSeme[i] = qobject_cast<TShadeSpeed*>(positions[i]);
 }
 
 void TReadingView::ShowReading()

@@ -488,21 +488,26 @@ void PrivateCups::Resume()
         m_paused = false;
 }
 
+int CountProcNetRows(const QString& table, const std::function<bool(const QList<QByteArray>&)>& holds)
+{
+    QFile file(table);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int count = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (holds(line.simplified().split(' ')))
+            ++count;
+    return count;
+}
+
 int PrivateCups::UnacceptedConnections() const
 {
     // One line a socket: "Num RefCount Protocol Flags Type St Inode Path". A connection the
     // listener has not accepted has the listener's path and no inode yet.
-    QFile table(QStringLiteral("/proc/net/unix"));
-    if (!table.open(QIODevice::ReadOnly))
-        return 0;
     const QByteArray path = QFile::encodeName(Socket());
-    int waiting = 0;
-    for (const QByteArray& line : table.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() == 8 && fields[7] == path && fields[6] == "0")
-            ++waiting;
-    }
-    return waiting;
+    return CountProcNetRows(QStringLiteral("/proc/net/unix"), [&](const QList<QByteArray>& fields) {
+        return fields.size() == 8 && fields[7] == path && fields[6] == "0";
+    });
 }
 
 bool PrivateCups::Reject()

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
+
+// How many rows of one of the kernel's socket tables (/proc/net/unix, /proc/net/tcp) hold, split
+// into their fields, what is given; 0 when the table cannot be read.
+int CountProcNetRows(const QString& table, const std::function<bool(const QList<QByteArray>&)>& holds);
 
 // A print system of the test's own: a cupsd listening on a socket in a temporary folder, with
 // its own configuration, spool, logs and state there, and one cups-pdf queue as its default

@@ -521,19 +521,14 @@ public:
     // The connections to it being opened (SYN sent and unanswered), the fixture's own included.
     int Connecting() const
     {
-        // "sl local_address rem_address st ...", addresses as hex "ADDR:PORT", st 02 SYN_SENT.
-        QFile table(QStringLiteral("/proc/net/tcp"));
-        if (m_port == 0 || !table.open(QIODevice::ReadOnly))
+        if (m_port == 0)
             return 0;
+        // "sl local_address rem_address st ...", addresses as hex "ADDR:PORT", st 02 SYN_SENT.
         const QByteArray to =
             QByteArray("0100007F:") + QByteArray::number(m_port, 16).toUpper().rightJustified(4, '0');
-        int opening = 0;
-        for (const QByteArray& line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields[2] == to && fields[3] == "02")
-                ++opening;
-        }
-        return opening;
+        return CountProcNetRows(QStringLiteral("/proc/net/tcp"), [&](const QList<QByteArray>& fields) {
+            return fields.size() > 3 && fields[2] == to && fields[3] == "02";
+        });
     }
 
     // As CUPS_SERVER takes it; empty when the server could not be made.
